@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pc/time.h"
+
+namespace pc {
+
+class Machine;
+
+// Line settings that the program wrote into a UART, as a device applies them.
+struct LineSettings {
+  std::uint32_t baud = 0;  // 115200 / divisor; 0 while the divisor is 0
+  int dataBits = 8;        // 5 to 8
+  char parity = 'N';       // N, O, E, M (mark) or S (space)
+  int stopBits = 1;        // 1 or 2 (1.5 for 5 data bits is reported as 2)
+  bool breakOn = false;
+  friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+
+// The world behind a UART: what a transmitted byte does and how the line is
+// set is the line's business. Received bytes are handed to the UART with
+// Uart8250::receive by whoever owns the line.
+class SerialLine {
+ public:
+  virtual ~SerialLine() = default;
+  virtual void transmit(std::uint8_t byte) = 0;
+  virtual void configure(const LineSettings&) {}
+  virtual void setModemControl(bool dtr, bool rts) { (void)dtr, (void)rts; }
+  // False while the line is still shifting out an earlier byte.
+  virtual bool transmitterIdle() { return true; }
+};
+
+// A parallel printer: the BIOS printer service talks to it.
+class ParallelPrinter {
+ public:
+  virtual ~ParallelPrinter() = default;
+  // Status bits as the BIOS reports them (see bios.h).
+  virtual std::uint8_t status() = 0;
+  virtual std::uint8_t initialise() { return status(); }
+  virtual std::uint8_t print(std::uint8_t byte) = 0;
+};
+
+// The standard printer stream (DOS device PRN).
+class PrinterStream {
+ public:
+  virtual ~PrinterStream() = default;
+  virtual bool write(const void* data, std::size_t size) = 0;
+  virtual void flush() {}
+};
+
+enum class Adapter { vga, ega, hercules, none };
+
+// What a machine needs from the world beneath it: time, the screen, the
+// speaker and input. The real machine (host/) and the test machine (sim/)
+// implement it. Serial lines, printers and drives are attached to the
+// machine directly.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The current time. On the test machine this is a virtual clock.
+  virtual Micros now() = 0;
+
+  // The program spent a little time in a call into the machine (a port
+  // access, a clock read). The test machine advances its clock by `cost`;
+  // the real machine ignores it.
+  virtual void charge(Micros cost) { (void)cost; }
+
+  // Called at every input poll (key waiting test, mouse read) before the
+  // machine looks at its keyboard buffer and mouse. The backend moves host
+  // input into the machine; with `idle` set (the previous poll found nothing
+  // to do) it may sleep until the next event or timer tick.
+  virtual void inputPoll(Machine& machine, bool idle) = 0;
+
+  // Let time pass up to `until` (a delay). The backend may return early when
+  // something arrives (a serial byte); the machine calls again until the time
+  // has come.
+  virtual void waitUntil(Machine& machine, Micros until) = 0;
+
+  // Called at every call into the machine; the real machine moves received
+  // serial bytes into the UARTs here.
+  virtual void service(Machine& machine) { (void)machine; }
+
+  // The visible page or the graphics mode changed.
+  virtual void screenChanged(Machine& machine) { (void)machine; }
+
+  // Speaker: a square wave at `hz`, or silence for 0.
+  virtual void sound(unsigned hz) { (void)hz; }
+};
+
+}  // namespace pc

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+// File attributes of a directory search.
+enum : std::uint8_t {
+  FA_RDONLY = 0x01,
+  FA_HIDDEN = 0x02,
+  FA_SYSTEM = 0x04,
+  FA_LABEL = 0x08,
+  FA_DIREC = 0x10,
+  FA_ARCH = 0x20,
+};
+
+// The result of a directory search (DOS's find block). The search state lives
+// in the block, so several searches may run side by side.
+struct FindBlock {
+  std::uint8_t attrib = 0;
+  std::uint16_t time = 0;  // DOS packed time
+  std::uint16_t date = 0;  // DOS packed date
+  std::uint32_t size = 0;
+  char name[13] = {};      // 8.3 name, upper case, terminated
+
+  struct Entry {
+    std::string name;
+    std::uint8_t attrib;
+    std::uint16_t time, date;
+    std::uint32_t size;
+  };
+  std::vector<Entry> matches;
+  std::size_t next = 0;
+};
+
+struct DosDateTime {
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// DOS services on top of host directories: drive letters map to host
+// directories; DOS paths ("C:\WORK\FILE.IC", relative names, "..") resolve to
+// host paths, with names matched without regard to case as DOS does.
+class Dos {
+ public:
+  // Drive letters 'A' to 'Z' map to host directories.
+  void mapDrive(char letter, const std::filesystem::path& hostDirectory);
+  bool driveExists(char letter) const;
+  // Drive numbers: 0 = A.
+  int currentDrive() const { return currentDrive_; }
+  bool setCurrentDrive(int drive);
+  // The current directory of the current drive in DOS form, "C:\WORK".
+  std::string currentDirectory() const;
+  // The current directory of `drive` without the drive, "\WORK" or "\".
+  std::string currentDirectoryOf(int drive) const;
+  // chdir: a DOS path, absolute or relative, with or without a drive. Returns
+  // 0, or -1 when the directory does not exist.
+  int changeDirectory(std::string_view dosPath);
+  // Makes the host directory `host` current, choosing the drive whose root
+  // holds it. Returns false when no drive holds it.
+  bool setCurrentFromHost(const std::filesystem::path& host);
+
+  // The host path of a DOS path. Existing names are found without regard to
+  // case; a name that does not exist keeps its spelling. Nothing when the
+  // drive does not exist or a directory on the way is missing.
+  std::optional<std::filesystem::path> hostPath(std::string_view dosPath) const;
+
+  // fopen with a DOS path; null when it cannot be opened.
+  std::FILE* open(std::string_view dosPath, const char* mode) const;
+  static long fileLength(std::FILE* file);
+
+  // Directory search (findfirst/findnext): 0 when an entry was found, -1 when
+  // there is none (more).
+  int findFirst(std::string_view pattern, FindBlock& block, std::uint8_t attributes) const;
+  int findNext(FindBlock& block) const;
+
+  // Memory: the free far memory figure, and allocations counted against it.
+  void setFreeMemory(std::uint32_t bytes) { freeMemory_ = bytes; }
+  std::uint32_t freeMemory() const { return freeMemory_; }
+  void* allocate(std::uint32_t bytes);
+  void release(void* block);
+
+  void ignoreBreak() { breakIgnored_ = true; }
+  bool breakIgnored() const { return breakIgnored_; }
+
+  // Local date and time; a fixed value when set (the test machine sets one).
+  void setFixedTime(std::optional<DosDateTime> t) { fixedTime_ = t; }
+  DosDateTime localTime() const;
+
+ private:
+  std::map<char, std::filesystem::path> drives_;
+  std::string cwd_[26];  // per drive, "\" or "\WORK\SUB" (no trailing backslash)
+  int currentDrive_ = 2;
+  std::uint32_t freeMemory_ = 400000;
+  std::map<void*, std::uint32_t> blocks_;
+  bool breakIgnored_ = false;
+  std::optional<DosDateTime> fixedTime_;
+};
+
+}  // namespace pc

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "pc/backend.h"
+#include "pc/bios.h"
+#include "pc/dosServices.h"
+#include "pc/graphics.h"
+#include "pc/ioBus.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/pic8259.h"
+#include "pc/time.h"
+#include "pc/uart8250.h"
+
+namespace pc {
+
+// Thrown by exitProcess: the program ends with `code`. main() and the test
+// machine's driver catch it; nothing else may.
+struct ProcessExit {
+  int code;
+};
+
+using InterruptHandler = void (*)();
+
+struct MachineConfig {
+  Adapter adapter = Adapter::vga;
+  bool mouseInstalled = true;
+  std::uint32_t freeMemory = 400000;
+};
+
+// The virtual PC: one object owns every device. Every call the program makes
+// into the machine goes through enter(), which lets a little time pass, lets
+// the backend move outside events in, and delivers pending interrupts when
+// they are enabled. There is one thread: a handler runs inside such a call,
+// with interrupts disabled, and is never re-entered.
+class Machine {
+ public:
+  // Standard COM port addresses and interrupt lines, COM1 to COM4.
+  static constexpr std::uint16_t comAddress[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+  static constexpr int comIrq[4] = {4, 3, 4, 3};
+  // Time charged for a port access, a clock read and an input poll.
+  static constexpr Micros portAccessCost = 1;
+  static constexpr Micros clockReadCost = 1;
+  static constexpr Micros inputPollCost = 1000;
+
+  Machine(Backend& backend, MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the program runs on: the one made current last.
+  static Machine& current();
+  static bool hasCurrent();
+  void makeCurrent();
+
+  Backend& backend() { return backend_; }
+
+  // Time.
+  Micros now();
+  std::uint32_t ticks();
+  void delay(unsigned milliseconds);
+
+  // Interrupts.
+  InterruptHandler getvect(std::uint8_t vector) const { return vectors_[vector]; }
+  void setvect(std::uint8_t vector, InterruptHandler handler) { vectors_[vector] = handler; }
+  void disable() { interruptsEnabled_ = false; }
+  void enable();
+  bool interruptsEnabled() const { return interruptsEnabled_; }
+  bool inInterrupt() const { return inHandler_; }
+  // Every call from the program into the machine: `cost` of time passes,
+  // the backend services outside events, pending interrupts are delivered.
+  void enter(Micros cost);
+  void deliverInterrupts();
+
+  // Ports.
+  std::uint8_t inportb(std::uint16_t port);
+  void outportb(std::uint16_t port, std::uint8_t value);
+
+  // Input polls: the key waiting test and the mouse driver go through here.
+  bool kbhit();
+  std::uint8_t getch();
+  void mouseCall(MouseRegs& regs);
+
+  // Speaker.
+  void sound(unsigned hz);
+  void nosound() { sound(0); }
+  unsigned speakerHz() const { return speakerHz_; }
+
+  // Console streams (standard output and error).
+  void writeStdout(std::string_view text);
+  void writeStderr(std::string_view text);
+  [[noreturn]] void exitProcess(int code);
+
+  // Devices.
+  IoBus& bus() { return bus_; }
+  Pic8259Pair& pic() { return pic_; }
+  Bios& bios() { return bios_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Mouse& mouse() { return mouse_; }
+  Dos& dos() { return dos_; }
+  Graphics& graphics() { return graphics_; }
+
+  // COM port n (1 to 4): present once a line is attached.
+  void attachSerial(int n, std::unique_ptr<SerialLine> line);
+  Uart8250* com(int n);
+  // LPT port n (1 to 4).
+  void attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer);
+  ParallelPrinter* lpt(int n);
+  void setPrinterStream(std::unique_ptr<PrinterStream> stream);
+  PrinterStream* printerStream() { return printerStream_.get(); }
+
+  // Console output sink: the real machine writes to its streams, the test
+  // machine keeps the text.
+  class Console {
+   public:
+    virtual ~Console() = default;
+    virtual void write(int stream, std::string_view text) = 0;  // 1 = stdout, 2 = stderr
+  };
+  void setConsole(std::unique_ptr<Console> console);
+
+ private:
+  bool pollIdle();
+
+  Backend& backend_;
+  IoBus bus_;
+  Pic8259Pair pic_;
+  Bios bios_;
+  Keyboard keyboard_;
+  Mouse mouse_;
+  Dos dos_;
+  Graphics graphics_;
+  std::array<std::unique_ptr<Uart8250>, 4> com_;
+  std::array<std::unique_ptr<ParallelPrinter>, 4> lpt_;
+  std::unique_ptr<PrinterStream> printerStream_;
+  std::unique_ptr<Console> console_;
+  std::array<InterruptHandler, 256> vectors_{};
+  bool interruptsEnabled_ = true;
+  bool inHandler_ = false;
+  unsigned speakerHz_ = 0;
+  // What the last input poll saw, to tell the backend when the program idles.
+  std::uint64_t activitySeen_ = 0;
+  std::uint64_t activity_ = 0;
+  int lastMouseX_ = -1, lastMouseY_ = -1;
+  std::uint16_t lastMouseButtons_ = 0;
+};
+
+}  // namespace pc
