@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "link/linkPacket.h"
+#include "link/linkQueue.h"
+#include "link/portTable.h"
+#include "pc/machine.h"
+
+namespace serial {
+
+// Called inside the receive interrupt with the length of each complete
+// message, which lies at the start of the receive buffer. It runs with
+// interrupts disabled and must only copy the message out.
+using MessageCallback = void (*)(int length);
+
+// The queues: outgoing channel 0 and 1, incoming channel 0 and 1.
+constexpr int outgoing0 = 0;
+constexpr int outgoing1 = 1;
+constexpr int incoming0 = 2;
+constexpr int incoming1 = 3;
+
+// The state of the serial link. The program keeps one; linkOpen makes it the
+// active link, which linkClose, linkSend and the interrupt handler work on.
+// The main program uses only the outgoing queues, the handler only the
+// incoming queues, the gathering buffer and the receive buffer.
+struct Link {
+  Link() = default;
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+  // Stops being the active link; the machine is left as it is.
+  ~Link();
+
+  std::uint16_t base = 0;
+  std::uint8_t vector = 0;
+  bool open = false;
+  // The handler that was installed before the link took the vector.
+  pc::InterruptHandler savedVector = nullptr;
+  // The handler gathers received bytes into packets here.
+  std::array<std::uint8_t, LinkPacket::size> gather{};
+  int byteIndex = 0;
+  std::uint8_t* receiveBuffer = nullptr;
+  std::uint16_t receiveSize = 0;
+  MessageCallback callback = nullptr;
+  std::array<LinkQueue, 4> queues;
+  // Status reads the send waits at most for the transmitter to become empty.
+  std::uint32_t sendLimit = 0;
+};
+
+// The link that the last linkOpen made active; null before the first opening.
+Link* activeLink();
+
+// Opens COM port `port` (1 to 4) as found in `ports`: programs the UART,
+// calibrates the send time-out, hooks and unmasks the port's interrupt and
+// takes the receive buffer and the storage of the four queues (sizes in
+// bytes; absent storage leaves a queue without room). A link that is open is
+// closed first, so the handler saved at the first opening is the one put back
+// at the end. Every opening restarts the grouping of received bytes into
+// packets. Returns 0, or -1 with nothing changed for a port outside 1 to 4.
+int linkOpen(Link& link, const PortTable& ports, int port, MessageCallback callback,
+             std::uint8_t* receiveBuffer, std::uint16_t receiveSize, std::uint8_t* storage0,
+             std::uint16_t size0, std::uint8_t* storage1, std::uint16_t size1, std::uint8_t* storage2,
+             std::uint16_t size2, std::uint8_t* storage3, std::uint16_t size3);
+
+// Masks the interrupt and puts the saved handler back; the UART stays as it
+// is. Does nothing when no link is open.
+void linkClose();
+
+// Sends a message on channel `queue` (0 or 1) of the active link: splits it
+// into packets and writes them byte by byte, each after a 40 ms pause.
+// Returns -1 when the queue had no room for the message (nothing is sent),
+// else 0, even when the transmitter stalled and the rest was dropped.
+int linkSend(int queue, const std::uint8_t* bytes, int length);
+
+// The link's receive interrupt handler: one call per received byte.
+void linkInterrupt();
+
+}  // namespace serial
