@@ -15,7 +15,18 @@ class Pic8259Pair;
 // where received bytes come from is the SerialLine's business. Received bytes
 // wait in a queue on the line side and enter the receive buffer register one
 // at a time, each time the previous one has been read, so a slow handler never
-// loses a byte.
+// loses a byte and the receiver never overruns.
+//
+// The interrupt output is the OR of the enabled conditions (received data
+// available, transmit holding register empty) and reaches the PIC only while
+// MCR OUT2 is set, as on a PC. The PIC sees each rise of it as a new request:
+// reading a byte drops the output, and the next byte entering the receive
+// buffer raises it again.
+//
+// Written bytes go to the line at once, so the holding register always reads
+// empty; LSR bit 6 (transmitter empty) follows SerialLine::transmitterIdle.
+// The line reports no modem inputs: MSR reads CTS, DSR and DCD set, as a far
+// end that is always ready. Loop-back mode is not modelled.
 class Uart8250 : public PortDevice {
  public:
   // Register offsets from the base address.
@@ -32,17 +43,32 @@ class Uart8250 : public PortDevice {
   static constexpr std::uint8_t IER_TX_EMPTY = 0x02;
   static constexpr std::uint8_t IER_LINE_STATUS = 0x04;
   static constexpr std::uint8_t IER_MODEM_STATUS = 0x08;
+  static constexpr std::uint8_t LCR_WORD_LENGTH = 0x03;  // data bits - 5
+  static constexpr std::uint8_t LCR_TWO_STOP_BITS = 0x04;
+  static constexpr std::uint8_t LCR_PARITY_ENABLE = 0x08;
+  static constexpr std::uint8_t LCR_EVEN_PARITY = 0x10;
+  static constexpr std::uint8_t LCR_STICK_PARITY = 0x20;  // mark when odd, space when even
+  static constexpr std::uint8_t LCR_BREAK = 0x40;
   static constexpr std::uint8_t LCR_DLAB = 0x80;
   static constexpr std::uint8_t MCR_DTR = 0x01;
   static constexpr std::uint8_t MCR_RTS = 0x02;
+  static constexpr std::uint8_t MCR_OUT1 = 0x04;
   static constexpr std::uint8_t MCR_OUT2 = 0x08;  // gates the interrupt line on a PC
+  static constexpr std::uint8_t MCR_LOOP = 0x10;
+  static constexpr std::uint8_t MCR_WRITABLE = 0x1F;
   static constexpr std::uint8_t LSR_DATA_READY = 0x01;
   static constexpr std::uint8_t LSR_OVERRUN = 0x02;
   static constexpr std::uint8_t LSR_TX_HOLDING_EMPTY = 0x20;
   static constexpr std::uint8_t LSR_TX_EMPTY = 0x40;
+  static constexpr std::uint8_t MSR_CTS = 0x10;
+  static constexpr std::uint8_t MSR_DSR = 0x20;
+  static constexpr std::uint8_t MSR_DCD = 0x80;
   static constexpr std::uint8_t IIR_NONE = 0x01;
   static constexpr std::uint8_t IIR_RX_DATA = 0x04;
   static constexpr std::uint8_t IIR_TX_EMPTY = 0x02;
+  static constexpr std::uint8_t IER_WRITABLE = 0x0F;
+  // The divisor latch divides this clock into the baud rate.
+  static constexpr std::uint32_t baudClock = 115200;
 
   Uart8250(std::uint16_t base, int irq, Pic8259Pair& pic, std::unique_ptr<SerialLine> line);
 
@@ -56,6 +82,7 @@ class Uart8250 : public PortDevice {
   // receive buffer register).
   std::size_t pendingReceive() const;
 
+  // The settings last applied to the line.
   LineSettings settings() const;
   std::uint8_t modemControl() const { return mcr_; }
 
@@ -63,19 +90,27 @@ class Uart8250 : public PortDevice {
   void writePort(std::uint16_t port, std::uint8_t value) override;
 
  private:
+  bool interruptCondition() const;
   void updateInterrupt();
   void applySettings();
+  std::uint8_t readReceiveBuffer();
+  std::uint8_t readInterruptId();
+  void writeTransmitHolding(std::uint8_t byte);
 
   std::uint16_t base_;
   int irq_;
   Pic8259Pair& pic_;
   std::unique_ptr<SerialLine> line_;
+  // Bytes waiting behind the receive buffer register.
   std::deque<std::uint8_t> rx_;
+  std::uint8_t rbr_ = 0;
+  bool rbrFull_ = false;
   std::uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0;
   std::uint16_t divisor_ = 0;
   bool txInterruptPending_ = false;
   bool irqAsserted_ = false;
   LineSettings applied_{};
+  bool everApplied_ = false;
 };
 
 }  // namespace pc
