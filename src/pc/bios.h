@@ -7,6 +7,8 @@ namespace pc {
 class Machine;
 
 // The BIOS data area at segment 0x40 and the BIOS printer service (int 17h).
+// The data area is not memory: each read is answered from the machine as it
+// is now (attached ports, the clock).
 class Bios {
  public:
   static constexpr std::uint16_t dataSegment = 0x40;
@@ -30,13 +32,23 @@ class Bios {
 
   explicit Bios(Machine& machine) : machine_(machine) {}
 
-  // A byte or word of the data area (segment 0x40 only; other segments read 0).
+  // A byte or word of the data area, by real-mode address: 0040:006C and
+  // 0000:046C are the same place. Bytes outside the data area and the fields
+  // above read 0. A word is two bytes, low byte first.
   std::uint8_t peekByte(std::uint16_t segment, std::uint16_t offset);
   std::uint16_t peekWord(std::uint16_t segment, std::uint16_t offset);
   std::uint32_t ticks();
 
+  // The port table entry `index` (0 to 3): the address of port index + 1 when
+  // it and every port before it are present, else 0.
+  std::uint16_t serialPortAddress(int index);
+  std::uint16_t parallelPortAddress(int index);
+
   // int 17h: function 0 prints `byte`, 1 initialises, 2 reads the status of
-  // printer port `port` (0 = LPT1). A port without a printer reports a time-out.
+  // printer port `port` (0 = LPT1) and returns the status bits. A port
+  // without a printer (or out of range) answers PRN_TIMEOUT alone, so that a
+  // program takes it as a printer that does not respond; an unknown function
+  // only reads the status.
   std::uint8_t printerService(int function, std::uint8_t byte, int port);
 
  private:
