@@ -138,10 +138,36 @@ class Graphics {
   std::uint64_t generation() const { return generation_; }
 
  private:
-  // Private drawing helpers are the implementation's.
+  // A rectangle in absolute screen pixels, both corners included.
+  struct Rect {
+    int left, top, right, bottom;
+  };
+  // How a line is drawn: its 16-bit pattern (high bit first) and width.
+  struct Pen {
+    std::uint8_t colour;
+    int writeMode;
+    std::uint16_t pattern;
+    bool thick;
+  };
+
   void setMode(int driver, int mode);
-  void plot(int x, int y, int colour, int writeMode);  // absolute, clipped to the viewport
+  void fail(int result) { result_ = result; }
+  bool twoColour() const { return driver_ == HERCMONO; }
+  int planes() const { return twoColour() ? 1 : 4; }
+  // The pixel value a colour number draws on this screen.
+  std::uint8_t deviceColour(int colour) const;
+  void updateClip();
+  // Plots an absolute pixel with a pixel value, clipped to the viewport.
+  void plot(int x, int y, std::uint8_t value, int writeMode);
+  // Draws an absolute line; `skipEnds` leaves out its first and last pixel
+  // while keeping the pattern's phase.
+  void drawLine(int x1, int y1, int x2, int y2, const Pen& pen, bool skipEnds = false);
+  void fillRect(Rect r, std::uint8_t value);
+  const std::uint8_t* fillPattern() const;
+  void drawText(int x, int y, const char* text);
+  // The visible page changed when `page` is the visible one.
   void touched(int page);
+  void notifyBackend();
 
   Backend& backend_;
   Adapter adapter_;
@@ -153,6 +179,7 @@ class Graphics {
   std::vector<std::vector<std::uint8_t>> pages_;
   int activePage_ = 0, visualPage_ = 0;
   ViewPort viewport_;
+  Rect clip_{0, 0, -1, -1};  // where drawing may write; empty without graphics
   int colour_ = WHITE, background_ = BLACK;
   int fillStyle_ = SOLID_FILL, fillColour_ = WHITE;
   std::array<std::uint8_t, 8> userPattern_{};
@@ -164,5 +191,11 @@ class Graphics {
   int justifyH_ = LEFT_TEXT, justifyV_ = TOP_TEXT;
   std::uint64_t generation_ = 0;
 };
+
+inline void Graphics::plot(int x, int y, std::uint8_t value, int writeMode) {
+  if (x < clip_.left || x > clip_.right || y < clip_.top || y > clip_.bottom) return;
+  std::uint8_t& pixel = pages_[activePage_][static_cast<std::size_t>(y) * width_ + x];
+  pixel = writeMode == XOR_PUT ? pixel ^ value : value;
+}
 
 }  // namespace pc
