@@ -29,7 +29,7 @@ struct FindBlock {
   std::uint16_t time = 0;  // DOS packed time
   std::uint16_t date = 0;  // DOS packed date
   std::uint32_t size = 0;
-  char name[13] = {};      // 8.3 name, upper case, terminated
+  char name[13] = {};  // 8.3 name, upper case, terminated
 
   struct Entry {
     std::string name;
@@ -48,9 +48,17 @@ struct DosDateTime {
 // DOS services on top of host directories: drive letters map to host
 // directories; DOS paths ("C:\WORK\FILE.IC", relative names, "..") resolve to
 // host paths, with names matched without regard to case as DOS does.
+// Invariant: every host path that comes out of a DOS path lies inside its
+// drive's host directory; neither ".." nor a symbolic link leads out of it.
 class Dos {
  public:
-  // Drive letters 'A' to 'Z' map to host directories.
+  Dos();
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Drive letters 'A' to 'Z' map to host directories. Mapping a drive makes
+  // its root its current directory.
   void mapDrive(char letter, const std::filesystem::path& hostDirectory);
   bool driveExists(char letter) const;
   // Drive numbers: 0 = A.
@@ -60,20 +68,28 @@ class Dos {
   std::string currentDirectory() const;
   // The current directory of `drive` without the drive, "\WORK" or "\".
   std::string currentDirectoryOf(int drive) const;
-  // chdir: a DOS path, absolute or relative, with or without a drive. Returns
-  // 0, or -1 when the directory does not exist.
+  // chdir: a DOS path, absolute or relative, with or without a drive. A drive
+  // in the path changes that drive's directory without making it current.
+  // Returns 0, or -1 when the directory does not exist.
   int changeDirectory(std::string_view dosPath);
   // Makes the host directory `host` current, choosing the drive whose root
-  // holds it. Returns false when no drive holds it.
+  // holds it (the longest such root). Returns false when no drive holds it.
   bool setCurrentFromHost(const std::filesystem::path& host);
 
   // The host path of a DOS path. Existing names are found without regard to
   // case; a name that does not exist keeps its spelling. Nothing when the
-  // drive does not exist or a directory on the way is missing.
+  // drive does not exist, a directory on the way is missing or the path would
+  // lead out of the drive.
   std::optional<std::filesystem::path> hostPath(std::string_view dosPath) const;
+  // The DOS form of a host path ("C:\PBXCON\PBXCON.EXE", upper case) on the
+  // drive whose root holds it; nothing when no drive does.
+  std::optional<std::string> dosPathOf(const std::filesystem::path& host) const;
 
-  // fopen with a DOS path; null when it cannot be opened.
+  // fopen with a DOS path; null when it cannot be opened. Text and binary
+  // modes are the same on the host.
   std::FILE* open(std::string_view dosPath, const char* mode) const;
+  // filelength: the length of an open file without moving its position; -1
+  // on failure.
   static long fileLength(std::FILE* file);
 
   // Directory search (findfirst/findnext): 0 when an entry was found, -1 when
@@ -84,7 +100,9 @@ class Dos {
   // Memory: the free far memory figure, and allocations counted against it.
   void setFreeMemory(std::uint32_t bytes) { freeMemory_ = bytes; }
   std::uint32_t freeMemory() const { return freeMemory_; }
+  // Null when `bytes` is more than the free figure (or the host has none).
   void* allocate(std::uint32_t bytes);
+  // Gives a block from allocate back; null and unknown pointers are ignored.
   void release(void* block);
 
   void ignoreBreak() { breakIgnored_ = true; }
@@ -95,8 +113,27 @@ class Dos {
   DosDateTime localTime() const;
 
  private:
-  std::map<char, std::filesystem::path> drives_;
-  std::string cwd_[26];  // per drive, "\" or "\WORK\SUB" (no trailing backslash)
+  // A DOS path taken apart: its drive and its names from the drive's root,
+  // with "." and ".." already applied.
+  struct Location {
+    int drive = 0;
+    std::vector<std::string> names;
+  };
+  // Nothing when the path names a drive that does not exist.
+  std::optional<Location> locate(std::string_view dosPath) const;
+  // The host path of a location. Names are matched without regard to case;
+  // every name but the last must be a directory; the last must exist unless
+  // `lastMayBeMissing`. `hostNames`, when given, receives the names as the
+  // host spells them.
+  std::optional<std::filesystem::path> toHost(const Location& location, bool lastMayBeMissing,
+                                              std::vector<std::string>* hostNames = nullptr) const;
+  bool insideDrive(int drive, const std::filesystem::path& host) const;
+  // The drive whose root holds `host` (the longest root) and the host names
+  // below that root.
+  std::optional<Location> driveHolding(const std::filesystem::path& host) const;
+
+  std::map<char, std::filesystem::path> drives_;  // canonical host roots
+  std::string cwd_[26];                           // per drive, "\" or "\WORK\SUB" (no trailing backslash)
   int currentDrive_ = 2;
   std::uint32_t freeMemory_ = 400000;
   std::map<void*, std::uint32_t> blocks_;
