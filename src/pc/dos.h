@@ -52,6 +52,10 @@ inline bool prnWrite(const void* data, std::size_t size) {
   auto* stream = machine().printerStream();
   return stream && stream->write(data, size);
 }
+// Ends the standard printer stream's job, so that the printer gets it now.
+inline void prnFlush() {
+  if (auto* stream = machine().printerStream()) stream->flush();
+}
 
 // DOS.
 inline std::FILE* dosOpen(std::string_view path, const char* mode) { return machine().dos().open(path, mode); }
