@@ -10,6 +10,8 @@
 
 #include "pc/backend.h"
 
+struct termios;
+
 namespace pc {
 class Uart8250;
 }
@@ -25,26 +27,48 @@ class HostSerialLine : public pc::SerialLine {
   // Opens `path`; on failure returns null and sets `error` to one clear line
   // (a permission error names the dialout group).
   static std::unique_ptr<HostSerialLine> open(const std::string& path, std::string& error);
+  // The line open reports for `path` failing with `errnum`.
+  static std::string errorLine(const std::string& path, int errnum);
   ~HostSerialLine() override;
+  HostSerialLine(const HostSerialLine&) = delete;
+  HostSerialLine& operator=(const HostSerialLine&) = delete;
 
   // Called by the reader thread whenever bytes arrived (the window backend
   // wakes its event wait with it).
   void setWake(std::function<void()> wake);
-  // Moves received bytes into `uart`; true when any were moved.
+  // Moves received bytes into `uart`; true when any were moved. Cheap when
+  // nothing arrived.
   bool pump(pc::Uart8250& uart);
 
+  // Blocks while the device's output buffer is full; a byte the device does
+  // not take within writeTimeoutMs is dropped, as a stalled line loses it.
   void transmit(std::uint8_t byte) override;
+  // Baud rates between the standard ones go to the nearest standard rate;
+  // a rate of 0 leaves the speed as it is.
   void configure(const pc::LineSettings& settings) override;
+  // Devices without modem lines (pseudo-terminals) ignore this.
   void setModemControl(bool dtr, bool rts) override;
+
+  // What configure does to a device's termios (speed, data bits, parity and
+  // stop bits); the other fields stay as they are.
+  static void applySettings(const pc::LineSettings& settings, termios& tio);
 
   int fd() const { return fd_; }
 
+  static constexpr int writeTimeoutMs = 2000;
+  // How long the reader rests before it looks again at a device that hung up
+  // (a pseudo-terminal whose other end closed).
+  static constexpr int hangUpRetryMs = 100;
+
  private:
   explicit HostSerialLine(int fd);
+  bool startReader(std::string& reason);
   void readLoop();
+  void received(const std::uint8_t* bytes, std::size_t count);
 
   int fd_;
   int stopPipe_[2] = {-1, -1};
+  bool breakOn_ = false;
   std::mutex mutex_;
   std::vector<std::uint8_t> inbox_;
   std::function<void()> wake_;

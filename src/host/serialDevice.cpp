@@ -1,0 +1,266 @@
+#include "host/serialDevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "pc/uart8250.h"
+
+namespace host {
+
+namespace {
+
+struct StandardRate {
+  std::uint32_t baud;
+  speed_t code;
+};
+
+constexpr StandardRate standardRates[] = {
+    {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+    {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+speed_t nearestRate(std::uint32_t baud) {
+  const StandardRate* best = &standardRates[0];
+  for (const StandardRate& rate : standardRates) {
+    const auto distance = [baud](std::uint32_t b) { return b > baud ? b - baud : baud - b; };
+    if (distance(rate.baud) < distance(best->baud)) best = &rate;
+  }
+  return best->code;
+}
+
+tcflag_t dataBitsFlag(int dataBits) {
+  switch (dataBits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
+  }
+}
+
+tcflag_t parityFlags(char parity) {
+  switch (parity) {
+    case 'O':
+      return PARENB | PARODD;
+    case 'E':
+      return PARENB;
+#ifdef CMSPAR
+    // Stick parity: with CMSPAR, PARODD chooses a parity bit that is always 1.
+    case 'M':
+      return PARENB | CMSPAR | PARODD;
+    case 'S':
+      return PARENB | CMSPAR;
+#endif
+    default:
+      return 0;
+  }
+}
+
+constexpr tcflag_t parityMask =
+#ifdef CMSPAR
+    PARENB | PARODD | CMSPAR;
+#else
+    PARENB | PARODD;
+#endif
+
+void closeQuietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+std::string HostSerialLine::errorLine(const std::string& path, int errnum) {
+  std::string line = "COM device " + path + ": ";
+  switch (errnum) {
+    case EACCES:
+      return line + std::strerror(errnum) + " - add your user to the dialout group";
+    case EBUSY:
+    case EWOULDBLOCK:
+      return line + "in use by another program";
+    case ENOTTY:
+      return line + "not a serial device";
+    default:
+      return line + std::strerror(errnum);
+  }
+}
+
+std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error) {
+  // O_NONBLOCK keeps open from waiting for a modem's carrier; the descriptor
+  // stays non-blocking and transmit waits with poll instead.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errorLine(path, errno);
+    return nullptr;
+  }
+  // Owned from here on: the destructor closes the descriptor.
+  std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd));
+
+  // TIOCEXCL turns away other programs' opens of the tty; the lock also
+  // turns away those that run as root, and programs that only lock.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errorLine(path, errno);
+    return nullptr;
+  }
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) {
+    error = errorLine(path, errno);
+    return nullptr;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  ::cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    error = errorLine(path, errno);
+    return nullptr;
+  }
+  std::string reason;
+  if (!line->startReader(reason)) {
+    error = "COM device " + path + ": " + reason;
+    return nullptr;
+  }
+  return line;
+}
+
+HostSerialLine::HostSerialLine(int fd) : fd_(fd) {}
+
+bool HostSerialLine::startReader(std::string& reason) {
+  if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  try {
+    reader_ = std::thread([this] { readLoop(); });
+  } catch (const std::system_error& e) {
+    reason = e.what();
+    return false;
+  }
+  return true;
+}
+
+HostSerialLine::~HostSerialLine() {
+  if (reader_.joinable()) {
+    const char stop = 0;
+    while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    reader_.join();
+  }
+  closeQuietly(stopPipe_[0]);
+  closeQuietly(stopPipe_[1]);
+  closeQuietly(fd_);
+}
+
+void HostSerialLine::setWake(std::function<void()> wake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wake_ = std::move(wake);
+}
+
+void HostSerialLine::received(const std::uint8_t* bytes, std::size_t count) {
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inbox_.insert(inbox_.end(), bytes, bytes + count);
+    hasData_ = true;
+    wake = wake_;
+  }
+  if (wake) wake();
+}
+
+void HostSerialLine::readLoop() {
+  std::uint8_t buffer[256];
+  bool hungUp = false;
+  for (;;) {
+    // After a hang-up the device reports itself readable at once, again and
+    // again: the reader then rests and only listens for the stop signal.
+    pollfd fds[2] = {{hungUp ? -1 : fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, hungUp ? hangUpRetryMs : -1);
+    if (ready < 0 && errno != EINTR) {
+      hungUp = true;
+      continue;
+    }
+    if (fds[1].revents) return;
+    if (hungUp) {
+      hungUp = false;
+      continue;
+    }
+    if (ready <= 0 || !fds[0].revents) continue;
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      received(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      hungUp = true;
+    }
+  }
+}
+
+bool HostSerialLine::pump(pc::Uart8250& uart) {
+  if (!hasData_) return false;
+  std::vector<std::uint8_t> bytes;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bytes.swap(inbox_);
+    hasData_ = false;
+  }
+  for (std::uint8_t byte : bytes) uart.receive(byte);
+  return !bytes.empty();
+}
+
+void HostSerialLine::transmit(std::uint8_t byte) {
+  for (;;) {
+    const ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;  // the device is gone: the byte is lost
+    pollfd out{fd_, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&out, 1, writeTimeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+  }
+}
+
+void HostSerialLine::applySettings(const pc::LineSettings& settings, termios& tio) {
+  if (settings.baud != 0) {
+    const speed_t rate = nearestRate(settings.baud);
+    ::cfsetispeed(&tio, rate);
+    ::cfsetospeed(&tio, rate);
+  }
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | parityMask);
+  tio.c_cflag |= dataBitsFlag(settings.dataBits) | parityFlags(settings.parity);
+  if (settings.stopBits >= 2) tio.c_cflag |= CSTOPB;
+}
+
+void HostSerialLine::configure(const pc::LineSettings& settings) {
+  termios tio{};
+  if (::tcgetattr(fd_, &tio) != 0) return;
+  applySettings(settings, tio);
+  ::tcsetattr(fd_, TCSANOW, &tio);
+  if (settings.breakOn != breakOn_) {
+    breakOn_ = settings.breakOn;
+    ::ioctl(fd_, breakOn_ ? TIOCSBRK : TIOCCBRK);
+  }
+}
+
+void HostSerialLine::setModemControl(bool dtr, bool rts) {
+  const int dtrBit = TIOCM_DTR, rtsBit = TIOCM_RTS;
+  ::ioctl(fd_, dtr ? TIOCMBIS : TIOCMBIC, &dtrBit);
+  ::ioctl(fd_, rts ? TIOCMBIS : TIOCMBIC, &rtsBit);
+}
+
+}  // namespace host
