@@ -1,0 +1,57 @@
+#include "text/textTable.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace text {
+
+namespace {
+TextTable* currentTable = nullptr;
+}
+
+TextTable::~TextTable() {
+  if (currentTable == this) currentTable = nullptr;
+}
+
+void TextTable::makeCurrent() { currentTable = this; }
+TextTable* TextTable::current() { return currentTable; }
+
+template <typename Self>
+auto* TextTable::entry(Self& self, Category category, int n) {
+  switch (category) {
+    case Category::help:
+      return self.help_[n].data();
+    case Category::menu:
+      return self.menu_[n].data();
+    case Category::keys:
+      return self.keys_[n].data();
+    case Category::qhlp:
+      return self.qhlp_[n].data();
+    case Category::text:
+      return self.text_[n].data();
+    case Category::flow:
+      return self.flow_[n].data();
+    case Category::icon:
+      break;
+  }
+  return self.icon_[n].data();
+}
+
+const char* TextTable::get(Category category, int n) const {
+  if (n < 0 || n >= shapeOf(category).count) return "";
+  return entry(*this, category, n);
+}
+
+void TextTable::set(Category category, int n, std::string_view text) {
+  const CategoryShape& shape = shapeOf(category);
+  assert(n >= 0 && n < shape.count && static_cast<int>(text.size()) <= shape.maxLength);
+  char* target = entry(*this, category, n);
+  std::memcpy(target, text.data(), text.size());
+  target[text.size()] = '\0';
+}
+
+const char* get(Category category, int n) { return currentTable ? currentTable->get(category, n) : ""; }
+
+std::uint16_t languageNumber() { return currentTable ? currentTable->languageNumber : 0; }
+
+}  // namespace text
