@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 
-// A port specification is read through working copies of 81 characters (the
+// A port argument is read through working copies of 81 characters (the
 // whole argument) and 9 characters (everything after its first comma). Longer
 // arguments cannot have been meant as anything sensible, so they are refused
 // with the usage text rather than cut short.
@@ -50,13 +50,13 @@ std::uint16_t readHexadecimal(std::string_view text) {
 }
 
 // Reads "n[,address[,irq]]" into `result`; false when it is not acceptable.
-bool readPortSpecification(std::string_view spec, CommandLine& result) {
-  const std::uint32_t n = readDecimal(spec);
+bool readPortChoice(std::string_view choice, CommandLine& result) {
+  const std::uint32_t n = readDecimal(choice);
   if (n < firstPort || n > lastPort) return false;
   const std::size_t slot = n - 1;
-  const std::size_t comma = spec.find(',');
+  const std::size_t comma = choice.find(',');
   if (comma != std::string_view::npos) {
-    const std::string_view afterComma = spec.substr(comma + 1);
+    const std::string_view afterComma = choice.substr(comma + 1);
     if (afterComma.size() > longestAfterComma) return false;
     const std::size_t secondComma = afterComma.find(',');
     // The address runs to the next comma; a prefix such as "0X" is dropped
@@ -84,7 +84,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, const 
     // A prefix test over the length of TEXT 48 alone.
     if (std::string_view(word).starts_with(words.portPrefix)) {
       if (word.size() > longestPortArgument ||
-          !readPortSpecification(std::string_view(word).substr(words.portPrefix.size()), result)) {
+          !readPortChoice(std::string_view(word).substr(words.portPrefix.size()), result)) {
         result.usageError = true;
         return result;
       }

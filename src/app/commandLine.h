@@ -20,7 +20,7 @@ struct PortTables {
 };
 
 // The words of the command line, from the text table: TEXT 48 starts a port
-// specification; TEXT 47 and TEXT 53 are accepted and do nothing else.
+// argument; TEXT 47 and TEXT 53 are accepted and do nothing else.
 struct CommandWords {
   std::string_view portPrefix;  // TEXT 48
   std::string_view acceptedA;   // TEXT 47
@@ -28,23 +28,23 @@ struct CommandWords {
 };
 
 struct CommandLine {
-  // An argument was neither a valid port specification nor an accepted word;
+  // An argument was neither a valid port argument nor an accepted word;
   // the caller ends the program through its usage exit and nothing else in
   // the result counts.
   bool usageError = false;
   // Some argument was accepted, so the settings file is to be written.
   bool accepted = false;
-  // The port named by the last port specification, 1 to 4, or 0 for none.
+  // The port named by the last port argument, 1 to 4, or 0 for none.
   int selectedPort = 0;
-  // The tables as the port specifications left them.
+  // The tables as the port arguments left them.
   PortTables ports;
 };
 
 // Parses the arguments after the program name. Each argument is taken in
-// upper case (a to z only). A port specification reads
+// upper case (a to z only). A port argument reads
 //   <TEXT 48>n[,address[,irq]]
 // with n decimal (leading digits, none counting 0) and 1 to 4, the address
-// hexadecimal, the interrupt line decimal; a later specification overrides an
+// hexadecimal, the interrupt line decimal; a later port argument overrides an
 // earlier one. The port tables start from `ports`. The entry calls it as
 //   parseCommandLine(argumentsAfterProgram(argc, argv),
 //                    {text::text(48), text::text(47), text::text(53)}, ports)

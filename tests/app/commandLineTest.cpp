@@ -94,7 +94,7 @@ TEST(CommandLine, TablesStartFromTheStoredOnes) {
 TEST(CommandLine, WordsComeFromTheTextTable) {
   // Words are compared after the argument is put in capitals, so a word with
   // small letters never matches, and an empty prefix makes every argument a
-  // port specification.
+  // port argument.
   const std::vector<std::string_view> lower = {"com=1"};
   EXPECT_TRUE(app::parseCommandLine(lower, {"com=", "", ""}, {}).usageError);
   const std::vector<std::string_view> bare = {"2,2F8"};
