@@ -66,10 +66,13 @@ class Graphics {
   int registerDriver(LinkedDriver driver);  // >= 0, or a negative result
   int registerFont(LinkedFont font);
   void setRegistrationFails(bool fails) { registrationFails_ = fails; }
-  void initgraph(int& driver, int& mode);  // DETECT picks the adapter's driver and best mode
+  // DETECT picks the adapter's driver and best mode. On failure the driver
+  // comes back as the (negative) result and graphics stay off.
+  void initgraph(int& driver, int& mode);
   void setgraphmode(int mode);
   int getgraphmode() const { return mode_; }
   int getdriver() const { return driver_; }
+  // Ends graphics: the pages are gone until the next initgraph.
   void closegraph();
   bool active() const { return active_; }
   int graphresult();  // the last result; reading resets it to grOk
@@ -93,6 +96,7 @@ class Graphics {
   void cleardevice();
   void setcolor(int colour);
   int getcolor() const { return colour_; }
+  // The colour that clearing and empty fill patterns write.
   void setbkcolor(int colour) { background_ = colour; }
   void setfillstyle(int pattern, int colour);
   void setfillpattern(const std::uint8_t pattern[8], int colour);
@@ -102,7 +106,8 @@ class Graphics {
   int getx() const { return cpX_; }
   int gety() const { return cpY_; }
 
-  // Drawing.
+  // Drawing. Lines and rectangles use the line style and the write mode;
+  // bars use the fill and ignore the write mode; putpixel ignores both.
   void putpixel(int x, int y, int colour);
   int getpixel(int x, int y) const;
   void line(int x1, int y1, int x2, int y2);
@@ -110,7 +115,7 @@ class Graphics {
   void rectangle(int left, int top, int right, int bottom);
   void bar(int left, int top, int right, int bottom);
 
-  // Text.
+  // Text, in the current colour, always copied.
   void settextstyle(int font, int direction, int size);
   void settextjustify(int horizontal, int vertical);
   int textwidth(const char* text) const;
@@ -134,7 +139,8 @@ class Graphics {
   // The RGB colour of a pixel value on this screen (0xRRGGBB).
   std::uint32_t rgb(std::uint8_t value) const;
   // Counts every change of what the visible page shows; a backend presents
-  // only when it moved.
+  // only when it moved. Backend::screenChanged is called once per call that
+  // changed it, never per pixel.
   std::uint64_t generation() const { return generation_; }
 
  private:
