@@ -1,0 +1,186 @@
+#include "host/keyTranslate.h"
+
+#include <array>
+#include <iterator>
+
+#include "pc/keyboard.h"
+
+namespace host {
+
+namespace {
+
+// A table entry: -1 types nothing, 0 to 255 a character, extended(scan) an
+// extended key.
+constexpr int nothing = -1;
+constexpr int extended(int scan) { return 0x100 | scan; }
+
+PcKey fromEntry(int entry) {
+  if (entry < 0) return {};
+  if (entry & 0x100) return {PcKey::Kind::extended, static_cast<std::uint8_t>(entry & 0xFF)};
+  return {PcKey::Kind::character, static_cast<std::uint8_t>(entry)};
+}
+
+// What a key types alone, with Shift, with Ctrl and with Alt, as the PC's
+// keyboard BIOS reports it.
+struct KeyRow {
+  SDL_Keycode key;
+  int plain, shift, ctrl, alt;
+};
+
+using K = pc::Keyboard;
+
+constexpr KeyRow keyRows[] = {
+    {SDLK_RETURN, 13, 13, 10, extended(28)},
+    {SDLK_KP_ENTER, 13, 13, 10, extended(K::ALT_KEYPAD_ENTER)},
+    {SDLK_ESCAPE, 27, 27, 27, extended(1)},
+    {SDLK_BACKSPACE, 8, 8, 127, extended(14)},
+    {SDLK_TAB, 9, extended(15), extended(148), extended(165)},
+    {SDLK_UP, extended(K::UP), extended(K::UP), extended(K::CTRL_UP), extended(152)},
+    {SDLK_DOWN, extended(K::DOWN), extended(K::DOWN), extended(K::CTRL_DOWN), extended(160)},
+    {SDLK_LEFT, extended(K::LEFT), extended(K::LEFT), extended(K::CTRL_LEFT), extended(155)},
+    {SDLK_RIGHT, extended(K::RIGHT), extended(K::RIGHT), extended(K::CTRL_RIGHT), extended(157)},
+    {SDLK_HOME, extended(K::HOME), extended(K::HOME), extended(119), extended(151)},
+    {SDLK_END, extended(K::END), extended(K::END), extended(117), extended(159)},
+    {SDLK_PAGEUP, extended(K::PGUP), extended(K::PGUP), extended(132), extended(153)},
+    {SDLK_PAGEDOWN, extended(K::PGDN), extended(K::PGDN), extended(118), extended(161)},
+    {SDLK_INSERT, extended(K::INS), extended(K::INS), extended(146), extended(162)},
+    {SDLK_DELETE, extended(K::DEL), extended(K::DEL), extended(147), extended(163)},
+    {SDLK_F11, extended(133), extended(135), extended(137), extended(139)},
+    {SDLK_F12, extended(134), extended(136), extended(138), extended(140)},
+};
+
+// The keypad's cursor keys while Num Lock is off; with it on they type digits
+// as text.
+struct KeypadRow {
+  SDL_Keycode keypad;
+  SDL_Keycode cursor;
+};
+constexpr KeypadRow keypadRows[] = {
+    {SDLK_KP_8, SDLK_UP},          {SDLK_KP_2, SDLK_DOWN},     {SDLK_KP_4, SDLK_LEFT},
+    {SDLK_KP_6, SDLK_RIGHT},       {SDLK_KP_7, SDLK_HOME},     {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_9, SDLK_PAGEUP},      {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+};
+
+int pick(const KeyRow& row, bool shift, bool ctrl, bool alt) {
+  if (alt) return row.alt;
+  if (ctrl) return row.ctrl;
+  if (shift) return row.shift;
+  return row.plain;
+}
+
+// Alt with the top row gives scan codes 120 to 131: 1 to 9, 0, minus, equals.
+int altTopRow(SDL_Keycode key) {
+  if (key >= SDLK_1 && key <= SDLK_9) return extended(120 + (key - SDLK_1));
+  if (key == SDLK_0) return extended(129);
+  if (key == SDLK_MINUS) return extended(130);
+  if (key == SDLK_EQUALS) return extended(131);
+  return nothing;
+}
+
+// Code page 437 from 0x80 up, as Unicode.
+constexpr std::array<char16_t, 128> cp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+}  // namespace
+
+PcKey keyTranslate(SDL_Keycode key, std::uint16_t modifiers) {
+  const bool shift = modifiers & KMOD_SHIFT;
+  const bool ctrl = modifiers & KMOD_CTRL;
+  const bool alt = modifiers & KMOD_ALT;
+
+  if (!(modifiers & KMOD_NUM)) {
+    for (const auto& row : keypadRows) {
+      if (row.keypad == key) {
+        key = row.cursor;
+        break;
+      }
+    }
+  }
+  for (const auto& row : keyRows) {
+    if (row.key == key) return fromEntry(pick(row, shift, ctrl, alt));
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) {
+    const int i = key - SDLK_F1;
+    const KeyRow row{key, extended(K::F1 + i), extended(84 + i), extended(94 + i), extended(104 + i)};
+    return fromEntry(pick(row, shift, ctrl, alt));
+  }
+  if (key >= SDLK_a && key <= SDLK_z) {
+    if (alt) return fromEntry(extended(K::altLetterScan(static_cast<char>('a' + (key - SDLK_a)))));
+    if (ctrl) return fromEntry(1 + (key - SDLK_a));
+    return {};
+  }
+  if (alt) return fromEntry(altTopRow(key));
+  return {};
+}
+
+bool textIsTyped(std::uint16_t modifiers) { return !(modifiers & KMOD_ALT); }
+
+std::uint8_t unicodeToCp437(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
+  if (ch < 0xA0) return 0;
+  for (std::size_t i = 0; i < cp437High.size(); ++i) {
+    if (cp437High[i] == ch) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  // Letters the code page shows with the glyph of a look-alike.
+  if (ch == 0x03B2) return 0xE1;  // beta as sharp s
+  if (ch == 0x03BC) return 0xE6;  // mu as micro sign
+  return 0;
+}
+
+std::vector<std::uint8_t> textToCp437(std::string_view utf8) {
+  std::vector<std::uint8_t> out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    int length = 0;
+    char32_t ch = 0;
+    if (lead < 0x80) {
+      length = 1;
+      ch = lead;
+    } else if (lead >= 0xC0 && lead < 0xE0) {
+      length = 2;
+      ch = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      ch = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+      length = 4;
+      ch = lead & 0x07;
+    } else {
+      ++i;  // a stray continuation byte or no lead byte at all
+      continue;
+    }
+    bool valid = i + length <= utf8.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    i += length;
+    if (const std::uint8_t code = unicodeToCp437(ch)) out.push_back(code);
+  }
+  return out;
+}
+
+}  // namespace host
