@@ -1,0 +1,50 @@
+#include "host/screenGeometry.h"
+
+#include <algorithm>
+
+namespace host {
+
+ScreenRect displayRect(int width, int height) {
+  ScreenRect r;
+  if (width <= 0 || height <= 0) return r;
+  if (static_cast<long>(width) * 3 > static_cast<long>(height) * 4) {
+    r.h = height;
+    r.w = static_cast<int>(static_cast<long>(height) * 4 / 3);
+  } else {
+    r.w = width;
+    r.h = static_cast<int>(static_cast<long>(width) * 3 / 4);
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+int prescaleFactor(int target, int source, int limit) {
+  if (source <= 0) return 1;
+  const int factor = (target + source - 1) / source;
+  return std::clamp(factor, 1, std::max(1, limit));
+}
+
+PagePoint outputToPage(const ScreenRect& display, int pageWidth, int pageHeight, int x, int y) {
+  if (display.w <= 0 || display.h <= 0 || pageWidth <= 0 || pageHeight <= 0) return {};
+  // Floor division, so that positions left of or above the display clamp to 0.
+  auto scale = [](long offset, long page, long size) {
+    const long scaled = offset * page;
+    return scaled >= 0 ? scaled / size : -1;
+  };
+  const long px = scale(x - display.x, pageWidth, display.w);
+  const long py = scale(y - display.y, pageHeight, display.h);
+  return {static_cast<int>(std::clamp<long>(px, 0, pageWidth - 1)),
+          static_cast<int>(std::clamp<long>(py, 0, pageHeight - 1))};
+}
+
+ScreenRect initialWindowSize(int pageWidth, int desktopWidth, int desktopHeight) {
+  const int baseW = std::max(pageWidth, 1);
+  const int baseH = baseW * 3 / 4;
+  // Nine tenths of the desktop leave room for window frames and panels.
+  const int fit = std::min(desktopWidth * 9 / 10 / baseW, desktopHeight * 9 / 10 / baseH);
+  const int factor = std::clamp(fit, 1, 2);
+  return {0, 0, baseW * factor, baseH * factor};
+}
+
+}  // namespace host

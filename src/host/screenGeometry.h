@@ -1,0 +1,36 @@
+#pragma once
+
+namespace host {
+
+// How the page is laid out in the window. The page is shown at 4:3 whatever
+// its pixel count (a 640x350 page has tall pixels, as on its monitor):
+// first enlarged by whole numbers with nearest sampling, which keeps pixels
+// crisp, then stretched smoothly by less than one step to the final size.
+struct ScreenRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+struct PagePoint {
+  int x = 0, y = 0;
+  friend bool operator==(const PagePoint&, const PagePoint&) = default;
+};
+
+// The largest 4:3 rectangle centred in an output of `width` x `height`.
+ScreenRect displayRect(int width, int height);
+
+// The whole-number enlargement of `source` pixels towards `target` pixels:
+// the smallest that reaches the target, at least 1 and at most `limit`.
+int prescaleFactor(int target, int source, int limit);
+
+// The page pixel under output position (x, y) when the page of
+// `pageWidth` x `pageHeight` is shown in `display`; positions outside the
+// display give the nearest edge pixel.
+PagePoint outputToPage(const ScreenRect& display, int pageWidth, int pageHeight, int x, int y);
+
+// The window size to open for a page `pageWidth` wide on a desktop of
+// `desktopWidth` x `desktopHeight`: 4:3, at most twice the page width, and
+// leaving a margin on the desktop.
+ScreenRect initialWindowSize(int pageWidth, int desktopWidth, int desktopHeight);
+
+}  // namespace host

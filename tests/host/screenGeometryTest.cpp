@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "host/screenGeometry.h"
+
+namespace host {
+namespace {
+
+TEST(ScreenGeometryTest, TheDisplayIsTheLargestCentred4To3Rectangle) {
+  struct Case {
+    int w, h;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},    {1280, 960, {0, 0, 1280, 960}},
+      {1000, 480, {180, 0, 640, 480}},  // wide: bars left and right
+      {640, 700, {0, 110, 640, 480}},   // tall: bars above and below
+      {801, 600, {0, 0, 800, 600}},    {0, 480, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect r = displayRect(c.w, c.h);
+    EXPECT_EQ(r, c.expected) << c.w << "x" << c.h << " gave " << r.x << "," << r.y << " " << r.w << "x"
+                             << r.h;
+  }
+}
+
+TEST(ScreenGeometryTest, PrescaleReachesTheTargetInWholeSteps) {
+  EXPECT_EQ(prescaleFactor(480, 350, 8), 2);
+  EXPECT_EQ(prescaleFactor(640, 640, 8), 1);
+  EXPECT_EQ(prescaleFactor(641, 640, 8), 2);
+  EXPECT_EQ(prescaleFactor(300, 640, 8), 1);   // never below one
+  EXPECT_EQ(prescaleFactor(4000, 200, 8), 8);  // never above the limit
+}
+
+TEST(ScreenGeometryTest, OutputPositionsMapToPagePixels) {
+  // A 640x350 page shown in the 4:3 display of a 1000x480 window.
+  const ScreenRect display{180, 0, 640, 480};
+  struct Case {
+    int x, y;
+    PagePoint expected;
+  };
+  const Case cases[] = {
+      {180, 0, {0, 0}},     {819, 479, {639, 349}}, {500, 240, {320, 175}},
+      {181, 1, {1, 0}},     {181, 2, {1, 1}},        // a page row is 480/350 output rows high
+      {0, -5, {0, 0}},      {999, 600, {639, 349}},  // outside the display: the nearest edge
+      {179, 240, {0, 175}},
+  };
+  for (const auto& c : cases) {
+    const PagePoint p = outputToPage(display, 640, 350, c.x, c.y);
+    EXPECT_EQ(p, c.expected) << "(" << c.x << "," << c.y << ") gave (" << p.x << "," << p.y << ")";
+  }
+}
+
+TEST(ScreenGeometryTest, TheFirstWindowIs4To3AndFitsTheDesktop) {
+  EXPECT_EQ(initialWindowSize(640, 1920, 1080), (ScreenRect{0, 0, 1280, 960}));
+  EXPECT_EQ(initialWindowSize(640, 1024, 768), (ScreenRect{0, 0, 640, 480}));
+  EXPECT_EQ(initialWindowSize(720, 3840, 2160), (ScreenRect{0, 0, 1440, 1080}));
+  EXPECT_EQ(initialWindowSize(640, 320, 200), (ScreenRect{0, 0, 640, 480}));  // a tiny desktop still gets one
+}
+
+}  // namespace
+}  // namespace host
