@@ -1,0 +1,247 @@
+#include "host/windowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "host/keyTranslate.h"
+#include "host/serialDevice.h"
+#include "pc/machine.h"
+
+namespace host {
+
+WindowBackend::SdlSession::~SdlSession() { SDL_Quit(); }
+
+std::unique_ptr<WindowBackend> WindowBackend::create(std::string& error) {
+  // Interrupt and termination signals end the process as for any program;
+  // only closing the window asks the program to exit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A console that sits waiting must not keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Only video and events: the joystick subsystem would turn every wait into
+  // polling. Audio starts with the first sound.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::unique_ptr<WindowBackend>(new WindowBackend());
+}
+
+WindowBackend::WindowBackend() : start_(std::chrono::steady_clock::now()) {
+  wakeEventType_ = SDL_RegisterEvents(1);
+}
+
+WindowBackend::~WindowBackend() = default;
+
+pc::Micros WindowBackend::now() {
+  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  return static_cast<pc::Micros>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+void WindowBackend::addSerialLine(int port, HostSerialLine& line) {
+  serialPorts_.push_back({port, &line});
+  line.setWake([this] { wake(); });
+}
+
+void WindowBackend::wake() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+  }
+  wakeCondition_.notify_one();
+  if (wakeEventType_ != static_cast<std::uint32_t>(-1) && !wakePending_.exchange(true)) {
+    SDL_Event event{};
+    event.type = wakeEventType_;
+    SDL_PushEvent(&event);
+  }
+}
+
+bool WindowBackend::pumpSerial(pc::Machine& machine) {
+  bool moved = false;
+  for (const auto& port : serialPorts_) {
+    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart);
+  }
+  return moved;
+}
+
+void WindowBackend::service(pc::Machine& machine) { pumpSerial(machine); }
+
+bool WindowBackend::drainEvents(pc::Machine& machine) {
+  bool input = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) input |= handleEvent(machine, event);
+  return input;
+}
+
+bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
+  auto& keyboard = machine.keyboard();
+  auto& mouse = machine.mouse();
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window chooses the exit entry, so the program's own exit
+      // routine runs and can ask before losing changes.
+      keyboard.pushExtended(pc::Keyboard::ALT_F10);
+      return true;
+    case SDL_KEYDOWN: {
+      keyModifiers_ = event.key.keysym.mod;
+      const PcKey key = keyTranslate(event.key.keysym.sym, keyModifiers_);
+      if (key.kind == PcKey::Kind::character) keyboard.pushChar(key.code);
+      if (key.kind == PcKey::Kind::extended) keyboard.pushExtended(key.code);
+      return key.kind != PcKey::Kind::none;
+    }
+    case SDL_KEYUP:
+      keyModifiers_ = event.key.keysym.mod;
+      return false;
+    case SDL_TEXTINPUT: {
+      // The modifiers are those of the key press this text came from.
+      if (!textIsTyped(keyModifiers_)) return false;
+      const auto characters = textToCp437(event.text.text);
+      for (const std::uint8_t ch : characters) keyboard.pushChar(ch);
+      return !characters.empty();
+    }
+    case SDL_MOUSEMOTION: {
+      const PagePoint p = presenter_.toPage(event.motion.x, event.motion.y);
+      mouse.moveTo(p.x, p.y);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      std::uint16_t bit = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) bit = pc::Mouse::LEFT;
+      if (event.button.button == SDL_BUTTON_RIGHT) bit = pc::Mouse::RIGHT;
+      if (event.button.button == SDL_BUTTON_MIDDLE) bit = pc::Mouse::MIDDLE;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouseButtons_ |= bit;
+      } else {
+        mouseButtons_ &= static_cast<std::uint16_t>(~bit);
+      }
+      const PagePoint p = presenter_.toPage(event.button.x, event.button.y);
+      mouse.moveTo(p.x, p.y);
+      mouse.setButtons(mouseButtons_);
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          presenter_.invalidate();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Releases that happen in another window are never seen here.
+          keyModifiers_ = 0;
+          if (mouseButtons_) {
+            mouseButtons_ = 0;
+            mouse.setButtons(0);
+            return true;
+          }
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.texturesLost();
+      return false;
+    default:
+      if (event.type == wakeEventType_) wakePending_ = false;
+      return false;
+  }
+}
+
+bool WindowBackend::screenStale(pc::Machine& machine) {
+  const auto& graphics = machine.graphics();
+  return screenDirty_ || graphics.generation() != shownGeneration_ || graphics.width() != shownWidth_ ||
+         graphics.height() != shownHeight_ || graphics.visualPage() != shownPage_ || !presenter_.visible() ||
+         presenter_.needsRedraw();
+}
+
+void WindowBackend::refresh(pc::Machine& machine, bool force) {
+  const auto& graphics = machine.graphics();
+  if (!graphics.active()) {
+    presenter_.hide();
+    return;
+  }
+  if (!screenStale(machine)) return;
+  const pc::Micros t = now();
+  if (!force && presentedOnce_ && t < lastPresent_ + minPresentInterval) return;
+  screenDirty_ = false;
+  shownGeneration_ = graphics.generation();
+  shownWidth_ = graphics.width();
+  shownHeight_ = graphics.height();
+  shownPage_ = graphics.visualPage();
+  if (!presenter_.show(graphics)) {
+    // A console nobody can see or type into is of no use: end it.
+    std::fprintf(stderr, "pbxcon: %s\n", presenter_.error().c_str());
+    machine.exitProcess(1);
+  }
+  lastPresent_ = t;
+  presentedOnce_ = true;
+}
+
+std::optional<pc::Micros> WindowBackend::presentDue(pc::Machine& machine) {
+  if (!machine.graphics().active() || !screenStale(machine)) return std::nullopt;
+  return lastPresent_ + minPresentInterval;
+}
+
+void WindowBackend::presentNow(pc::Machine& machine) {
+  screenDirty_ = true;
+  refresh(machine, true);
+}
+
+void WindowBackend::screenChanged(pc::Machine&) { screenDirty_ = true; }
+
+void WindowBackend::sleepUntil(pc::Machine& machine, pc::Micros deadline) {
+  const pc::Micros t = now();
+  if (deadline <= t) return;
+  if (presenter_.hasWindow()) {
+    // Rounded up, so that the wait does not end just before the deadline.
+    const auto ms = static_cast<int>(std::min<pc::Micros>((deadline - t + 999) / 1000, INT_MAX));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms)) handleEvent(machine, event);
+  } else {
+    // SDL can only wait efficiently on a window; until there is one, serial
+    // bytes wake this wait directly.
+    std::unique_lock lock(wakeMutex_);
+    wakeCondition_.wait_for(lock, std::chrono::microseconds(deadline - t), [this] { return woken_; });
+    woken_ = false;
+  }
+}
+
+void WindowBackend::inputPoll(pc::Machine& machine, bool idle) {
+  bool arrived = drainEvents(machine);
+  arrived |= pumpSerial(machine);
+  refresh(machine, false);
+  if (!idle || arrived) return;
+  // Nothing to do: sleep until the next BIOS tick (the program's background
+  // work counts ticks), an event, a serial byte or a due screen update.
+  pc::Micros deadline = pc::tickStart(pc::ticksAt(now()) + 1ull);
+  if (const auto due = presentDue(machine)) deadline = std::min(deadline, *due);
+  sleepUntil(machine, deadline);
+  drainEvents(machine);
+  pumpSerial(machine);
+  refresh(machine, false);
+}
+
+void WindowBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
+  // Keys typed during a delay wait in the keyboard buffer, as on a PC.
+  drainEvents(machine);
+  const bool received = pumpSerial(machine);
+  refresh(machine, false);
+  if (received) return;  // the machine delivers the interrupt and calls again
+  pc::Micros deadline = until;
+  if (const auto due = presentDue(machine)) deadline = std::min(deadline, *due);
+  sleepUntil(machine, deadline);
+  drainEvents(machine);
+  pumpSerial(machine);
+  refresh(machine, false);
+}
+
+void WindowBackend::sound(unsigned hz) { speaker_.play(hz); }
+
+}  // namespace host

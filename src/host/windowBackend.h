@@ -1,0 +1,105 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/hostSpeaker.h"
+#include "host/screenPresenter.h"
+#include "pc/backend.h"
+
+union SDL_Event;
+
+namespace host {
+
+class HostSerialLine;
+
+// The real machine beneath the program: an SDL window shows the visible page,
+// host keys and the host mouse become PC keys and mouse driver state, the
+// speaker sounds through the host's audio, and received serial bytes move
+// into the UARTs. When the program polls with nothing to do, the backend
+// sleeps until an event, a serial byte, the next BIOS tick or the next due
+// screen update, so an idle console costs almost nothing.
+class WindowBackend : public pc::Backend {
+ public:
+  // The screen is updated at most this often.
+  static constexpr pc::Micros minPresentInterval = 1000000 / 60;
+
+  // Starts SDL's video and events. Null, with `error` set to one line, when
+  // there is no display to open a window on.
+  static std::unique_ptr<WindowBackend> create(std::string& error);
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // COM `port` runs on `line`: its received bytes wake the backend and are
+  // moved into that port's UART. The line must outlive the backend's use of
+  // it (the machine that owns it is destroyed before the backend).
+  void addSerialLine(int port, HostSerialLine& line);
+
+  // Shows the visible page now, whatever changed and however recently the
+  // window was last updated.
+  void presentNow(pc::Machine& machine);
+
+  pc::Micros now() override;
+  void inputPoll(pc::Machine& machine, bool idle) override;
+  void waitUntil(pc::Machine& machine, pc::Micros until) override;
+  void service(pc::Machine& machine) override;
+  void screenChanged(pc::Machine& machine) override;
+  void sound(unsigned hz) override;
+
+ private:
+  WindowBackend();
+  // Moves every queued SDL event into the machine; true when input arrived.
+  bool drainEvents(pc::Machine& machine);
+  bool handleEvent(pc::Machine& machine, const SDL_Event& event);
+  bool pumpSerial(pc::Machine& machine);
+  // Opens, updates or hides the window to match the graphics screen, at most
+  // every minPresentInterval unless `force`.
+  void refresh(pc::Machine& machine, bool force);
+  // When the screen changed and is waiting for the interval to pass.
+  std::optional<pc::Micros> presentDue(pc::Machine& machine);
+  bool screenStale(pc::Machine& machine);
+  // Sleeps until `deadline` or until an event or serial byte arrives.
+  void sleepUntil(pc::Machine& machine, pc::Micros deadline);
+  void wake();
+
+  // Ends SDL after everything that uses it: declared first, destroyed last.
+  struct SdlSession {
+    ~SdlSession();
+  } sdl_;
+  std::chrono::steady_clock::time_point start_;
+  ScreenPresenter presenter_;
+  HostSpeaker speaker_;
+  struct SerialPort {
+    int port;
+    HostSerialLine* line;
+  };
+  std::vector<SerialPort> serialPorts_;
+
+  // Waking: serial reader threads push one SDL event (and signal the
+  // condition, for the time before a window exists) until it is taken.
+  std::uint32_t wakeEventType_ = 0;
+  std::atomic<bool> wakePending_{false};
+  std::mutex wakeMutex_;
+  std::condition_variable wakeCondition_;
+  bool woken_ = false;
+
+  // What the window shows, to tell when it must be updated.
+  std::uint64_t shownGeneration_ = 0;
+  int shownWidth_ = 0, shownHeight_ = 0, shownPage_ = -1;
+  bool screenDirty_ = true;
+  pc::Micros lastPresent_ = 0;
+  bool presentedOnce_ = false;
+  bool windowFailed_ = false;
+  std::uint16_t keyModifiers_ = 0;
+  std::uint16_t mouseButtons_ = 0;
+};
+
+}  // namespace host
