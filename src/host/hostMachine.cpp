@@ -1,9 +1,90 @@
 #include "host/hostMachine.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "host/hostDrives.h"
+#include "host/hostPrinters.h"
+#include "host/serialDevice.h"
+#include "host/windowBackend.h"
 #include "pc/machine.h"
 
 namespace host {
 
-int runOnHost(int, char**, ProgramEntry) { return 0; }
+namespace {
+
+// An environment variable, or empty when it is unset.
+std::string environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+pc::Adapter adapterFromEnvironment() {
+  const std::string name = environment("PBXCON_ADAPTER");
+  if (name.empty() || name == "vga" || name == "VGA") return pc::Adapter::vga;
+  if (name == "ega" || name == "EGA") return pc::Adapter::ega;
+  if (name == "hercules" || name == "HERCULES") return pc::Adapter::hercules;
+  std::fprintf(stderr, "pbxcon: PBXCON_ADAPTER=%s is not vga, ega or hercules; using vga\n", name.c_str());
+  return pc::Adapter::vga;
+}
+
+void attachSerialLines(pc::Machine& machine, WindowBackend& backend) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string path = environment("PBXCON_COM" + std::to_string(n));
+    if (path.empty()) continue;
+    std::string error;
+    auto line = HostSerialLine::open(path, error);
+    if (!line) {
+      // The port stays without a line, as on a PC without that card.
+      std::fprintf(stderr, "pbxcon: COM%d: %s\n", n, error.c_str());
+      continue;
+    }
+    backend.addSerialLine(n, *line);
+    machine.attachSerial(n, std::move(line));
+  }
+}
+
+void attachPrinters(pc::Machine& machine) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string path = environment("PBXCON_LPT" + std::to_string(n));
+    if (auto printer = openParallelPrinter(path)) machine.attachPrinter(n, std::move(printer));
+  }
+  std::string command = environment("PBXCON_PRN");
+  if (command.empty()) command = "lp";
+  machine.setPrinterStream(commandPrinterStream(command));
+}
+
+}  // namespace
+
+int runOnHost(int argc, char** argv, ProgramEntry program) {
+  std::string error;
+  auto backend = WindowBackend::create(error);
+  if (!backend) {
+    std::fprintf(stderr, "pbxcon: %s\n", error.c_str());
+    return 1;
+  }
+  pc::MachineConfig config;
+  config.adapter = adapterFromEnvironment();
+  int code = 0;
+  {
+    // The machine owns the serial lines, whose reader threads wake the
+    // backend: it ends before the backend does.
+    pc::Machine machine(*backend, config);
+    attachSerialLines(machine, *backend);
+    attachPrinters(machine);
+    configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
+    try {
+      program(argc, argv);
+    } catch (const pc::ProcessExit& exit) {
+      code = exit.code;
+    }
+    if (auto* stream = machine.printerStream()) stream->flush();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return code;
+}
 
 }  // namespace host
