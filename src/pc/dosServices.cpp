@@ -5,7 +5,7 @@
 namespace pc {
 
 Dos::Dos() {
-  for (auto& directory : cwd_) directory = "\\";
+  for (auto& directory : cwd_) directory.assign(1, '\\');
 }
 
 Dos::~Dos() {

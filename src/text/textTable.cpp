@@ -1,6 +1,5 @@
 #include "text/textTable.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace text {
@@ -43,8 +42,10 @@ const char* TextTable::get(Category category, int n) const {
 }
 
 void TextTable::set(Category category, int n, std::string_view text) {
+  // The loader checks numbers and lengths first; anything else is ignored
+  // rather than written past the entry.
   const CategoryShape& shape = shapeOf(category);
-  assert(n >= 0 && n < shape.count && static_cast<int>(text.size()) <= shape.maxLength);
+  if (n < 0 || n >= shape.count || static_cast<int>(text.size()) > shape.maxLength) return;
   char* target = entry(*this, category, n);
   std::memcpy(target, text.data(), text.size());
   target[text.size()] = '\0';
