@@ -1,0 +1,7 @@
+#include "ui/windows/screenDump.h"
+
+namespace ui {
+
+void screenDump() {}
+
+}  // namespace ui
