@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/windows/windowRecord.h"
+
+namespace ui {
+
+constexpr int maxWindows = 10;
+
+// The descriptor given to createWindow. Position is relative to the desktop
+// area; any handler may be null.
+struct WindowSpec {
+  const char* title = nullptr;
+  std::int16_t open = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+  std::int16_t minWidth = 0;
+  std::int16_t minHeight = 0;
+  ClickHandler onClick = nullptr;
+  KeyHandler onKey = nullptr;
+  PaintHandler onPaint = nullptr;
+};
+
+// The window table, the stored layout and the flags that hold drawing off.
+// The program owns one; its constructor makes it the current one, which the
+// free functions below work on, and its destructor clears that again.
+//
+// Invariant: the stackPos values of the open windows are exactly
+// 0..openCount - 1, each once; a closed window has stackPos -1.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  static WindowManager* current();
+
+  // Both tables, null until allocWindowTables succeeded.
+  WindowRecord* windowTable = nullptr;
+  WindowRecord* storedLayout = nullptr;
+  int windowCount = 0;
+  int openCount = 0;
+
+  // Set by the window interaction while a move, resize or window command runs.
+  bool windowBusy = false;
+
+  // Hooks for the layers above; null means nothing happens.
+  // The full screen redraw of the desktop, used in the page-flipping mode.
+  void (*fullRedrawHook)() = nullptr;
+  // Brings the window menu's entries in line with the open windows.
+  void (*updateWindowMenuHook)() = nullptr;
+  // Reports whether a pull-down menu is open.
+  bool (*menuActiveHook)() = nullptr;
+};
+
+// The tables of the current window manager.
+int allocWindowTables();
+void freeWindowTables();
+WindowRecord* windowTable();
+WindowRecord* storedLayout();
+int windowCount();
+int openCount();
+bool windowBusy();
+void setWindowBusy(bool busy);
+
+// Window operations. An index at or above windowCount is refused with 0
+// (and draws nothing); results are 1 for done.
+int createWindow(const WindowSpec& spec);
+void layoutWindow(int i);
+// Pre: the mouse pointer is hidden.
+void drawWindowFrame(int i);
+void drawFocusFrame(int i, int on);
+int clearClientArea(int i);
+void paintClient(int i, int full);
+int overlapsOtherWindow(int i);
+void drawWindowAndAbove(int i, int full);
+void redrawAllWindows();
+void drawDesktopBackground();
+int activeWindow();
+void raiseWindow(int i);
+int refreshWindow(int i);
+int openWindow(int i);
+int closeWindow(int i);
+int activateWindow(int i);
+int toggleMaximize(int i);
+
+}  // namespace ui
