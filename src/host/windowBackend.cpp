@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "host/keyTranslate.h"
 #include "host/serialDevice.h"
@@ -24,6 +25,17 @@ std::unique_ptr<WindowBackend> WindowBackend::create(std::string& error) {
   // polling. Audio starts with the first sound.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // Without a display SDL falls back to a window in memory; the console would
+  // then run where nobody can see it. Only take one when asked for (tests).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  const bool headless =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (headless && !(requested && std::strstr(requested, driver))) {
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)";
     SDL_Quit();
     return nullptr;
   }

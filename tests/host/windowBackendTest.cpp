@@ -165,5 +165,21 @@ TEST_F(WindowBackendTest, AReceivedSerialByteEndsAWaitAtOnce) {
   close(far);
 }
 
+// The speaker sounds where there is a sound device and is silent, never
+// failing, where there is none.
+TEST_F(WindowBackendTest, TheSpeakerNeverFails) {
+  for (const char* audio : {"dummy", "no-such-audio-driver"}) {
+    setenv("SDL_AUDIODRIVER", audio, 1);
+    HostSpeaker speaker;
+    speaker.play(800);
+    speaker.play(1200);
+    speaker.play(0);
+    speaker.play(800);
+  }
+  machine->sound(800);
+  machine->nosound();
+  EXPECT_EQ(machine->speakerHz(), 0u);
+}
+
 }  // namespace
 }  // namespace host
