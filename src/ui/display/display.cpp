@@ -1,0 +1,110 @@
+#include "ui/display/display.h"
+
+#include "pc/bgi.h"
+
+namespace ui {
+
+namespace {
+
+Display* currentDisplay = nullptr;
+
+// What the readers give when no Display is current.
+const DisplayState freshState;
+
+const DisplayState& reading() { return currentDisplay ? *currentDisplay : freshState; }
+
+}  // namespace
+
+Display::Display() { makeCurrent(); }
+
+Display::~Display() {
+  if (currentDisplay == this) currentDisplay = nullptr;
+}
+
+void Display::makeCurrent() { currentDisplay = this; }
+Display* Display::current() { return currentDisplay; }
+
+void selectColourScheme(int k) {
+  if (!currentDisplay || k < 0 || k >= colourSchemeCount) return;
+  currentDisplay->colourMode = k;
+  currentDisplay->scheme = colourSchemes[k];
+}
+
+int colourMode() { return reading().colourMode; }
+
+int schemeColour(int slot) {
+  if (slot < 0 || slot >= colourSlotCount) return 0;
+  return reading().scheme[slot];
+}
+
+void applyTextSettings() {
+  pc::settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
+  pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
+  if (currentDisplay) currentDisplay->lineHeight = pc::textheight("X");
+}
+
+int lineHeight() { return reading().lineHeight; }
+
+void updateDesktopArea() {
+  if (!currentDisplay) return;
+  Display& d = *currentDisplay;
+  d.maxX = pc::getmaxx();
+  d.maxY = pc::getmaxy();
+  d.desktop.left = 0;
+  d.desktop.top = 2 * d.lineHeight + 11;
+  d.desktop.right = d.maxX;
+  d.desktop.bottom = d.maxY - d.lineHeight - 4;
+}
+
+const DesktopArea& desktopArea() { return reading().desktop; }
+int screenMaxX() { return reading().maxX; }
+int screenMaxY() { return reading().maxY; }
+
+void setGraphDriver(int driver, int mode) {
+  if (!currentDisplay) return;
+  currentDisplay->graphDriver = driver;
+  currentDisplay->graphMode = mode;
+}
+
+int graphDriver() { return reading().graphDriver; }
+int graphMode() { return reading().graphMode; }
+
+bool hasTwoPages(int driver, int mode) {
+  switch (driver) {
+    case pc::VGA:
+      return mode == pc::VGALO || mode == pc::VGAMED;
+    case pc::EGA:
+    case pc::HERCMONO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void updatePageFlipping() { setPageFlipping(hasTwoPages(pc::gfx().getdriver(), pc::getgraphmode())); }
+
+bool pageFlipping() { return reading().pageFlipping; }
+
+void setPageFlipping(bool on) {
+  if (currentDisplay) currentDisplay->pageFlipping = on;
+}
+
+int shownPage() { return reading().shownPage; }
+
+void setShownPage(int page) {
+  if (currentDisplay) currentDisplay->shownPage = page;
+}
+
+void setStatusText(const char* text) {
+  if (currentDisplay) currentDisplay->statusText = text;
+}
+
+const char* getStatusText() { return reading().statusText; }
+
+void setDesktopTitle(const char* text) {
+  if (currentDisplay) currentDisplay->desktopTitle = text;
+}
+
+const char* desktopTitle() { return reading().desktopTitle; }
+
+}  // namespace ui

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/display/colourSchemes.h"
+
+// The display state of the program's toolkit: the colour scheme in use, the
+// text metrics, the screen size and desktop area, the display pages and the
+// desktop's title and status texts.
+//
+// The program owns one Display for the whole run; constructing it (or
+// makeCurrent) makes it the current one, and the free functions below work on
+// the current one. Without a current Display the readers give the values of a
+// fresh one and the setters do nothing.
+
+namespace ui {
+
+// A rectangle in absolute screen pixels, both corners included.
+struct DesktopArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The state itself, with the values it has before graphics start-up.
+struct DisplayState {
+  // 0 to 3; the current scheme is a copy of colourSchemes[colourMode].
+  int colourMode = monochromeScheme;
+  ColourScheme scheme = colourSchemes[monochromeScheme];
+  // The driver and mode that graphics start-up detected (or switched to).
+  int graphDriver = 0;
+  int graphMode = 0;
+  // The screen's largest x and y as last measured.
+  int maxX = 639;
+  int maxY = 349;
+  // The pixel height of "X" in the default font at size 1; the default
+  // font's height until applyTextSettings measures it.
+  int lineHeight = 8;
+  DesktopArea desktop;
+  // Set when the mode has two display pages, so that full redraws are built
+  // on the hidden page and shown in one step.
+  bool pageFlipping = false;
+  int shownPage = 0;  // 0 or 1
+  // Neither text is copied: both point into the text table.
+  const char* desktopTitle = "";
+  const char* statusText = "";
+};
+
+class Display : public DisplayState {
+ public:
+  // A fresh display state, made current.
+  Display();
+  // Stops being the current one.
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  void makeCurrent();
+  static Display* current();
+};
+
+// Colour schemes. k outside 0 to 3 is ignored.
+void selectColourScheme(int k);
+int colourMode();
+// The current scheme's colour for a slot (0 to 23); 0 for any other slot.
+int schemeColour(int slot);
+
+// Default font, horizontal, size 1, justified left and bottom (text placed by
+// its left end and the bottom of its line); lineHeight becomes the height of
+// "X".
+void applyTextSettings();
+int lineHeight();
+
+// Measures getmaxx and getmaxy and recomputes the desktop area from them:
+// left 0, top 2 * lineHeight + 11, right getmaxx, bottom getmaxy - lineHeight - 4.
+void updateDesktopArea();
+const DesktopArea& desktopArea();
+int screenMaxX();
+int screenMaxY();
+
+// The driver and mode graphics start-up detected.
+void setGraphDriver(int driver, int mode);
+int graphDriver();
+int graphMode();
+
+// True for the modes with two display pages: the VGA driver's 640 x 200 and
+// 640 x 350 modes, and every mode of the EGA and Hercules drivers.
+bool hasTwoPages(int driver, int mode);
+// Decides pageFlipping from the driver and mode now in force.
+void updatePageFlipping();
+bool pageFlipping();
+void setPageFlipping(bool on);
+// The page now shown (0 or 1).
+int shownPage();
+void setShownPage(int page);
+
+// The text the next status line drawing shows; dialogs save it, show their
+// own hint and put it back. Not copied.
+void setStatusText(const char* text);
+const char* getStatusText();
+// The desktop title, set once at start-up. Not copied.
+void setDesktopTitle(const char* text);
+const char* desktopTitle();
+
+}  // namespace ui
