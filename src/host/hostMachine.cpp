@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "host/hostDrives.h"
 #include "host/hostPrinters.h"
@@ -56,6 +58,16 @@ void attachPrinters(pc::Machine& machine) {
   machine.setPrinterStream(commandPrinterStream(command));
 }
 
+// The program file as the running process sees it, in DOS form. A program
+// outside every drive gets no path; the program then falls back to its first
+// command-line word.
+void setProgramPath(pc::Dos& dos) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  if (auto path = dos.dosPathOf(self)) dos.setProgramPath(*path);
+}
+
 }  // namespace
 
 int runOnHost(int argc, char** argv, ProgramEntry program) {
@@ -75,6 +87,7 @@ int runOnHost(int argc, char** argv, ProgramEntry program) {
     attachSerialLines(machine, *backend);
     attachPrinters(machine);
     configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
+    setProgramPath(machine.dos());
     try {
       program(argc, argv);
     } catch (const pc::ProcessExit& exit) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -105,6 +106,11 @@ class Dos {
   // Gives a block from allocate back; null and unknown pointers are ignored.
   void release(void* block);
 
+  // The program file's own path in DOS form ("C:\PBXCON\PBXCON.EXE"), as
+  // the backend found it; empty when it lies on no drive.
+  void setProgramPath(std::string path) { programPath_ = std::move(path); }
+  const std::string& programPath() const { return programPath_; }
+
   void ignoreBreak() { breakIgnored_ = true; }
   bool breakIgnored() const { return breakIgnored_; }
 
@@ -138,6 +144,7 @@ class Dos {
   std::uint32_t freeMemory_ = 400000;
   std::map<void*, std::uint32_t> blocks_;
   bool breakIgnored_ = false;
+  std::string programPath_;
   std::optional<DosDateTime> fixedTime_;
 };
 

@@ -27,6 +27,7 @@ TestMachine::TestMachine(const TestMachineConfig& config) {
   dos.setCurrentFromHost(root());
   dos.setFreeMemory(config.freeMemory);
   dos.setFixedTime(config.localTime);
+  dos.setProgramPath(config.programPath);
 }
 
 // The machine goes before the backend (its devices hold the backend) and

@@ -25,6 +25,9 @@ struct TestMachineConfig {
   // The local date and time stand still, so that what the program stamps
   // with them comes out the same in every run.
   pc::DosDateTime localTime{1995, 6, 12, 10, 30, 0};
+  // Where the program file lies on drive C:; the program keeps its settings
+  // files beside it.
+  std::string programPath = "C:\\PBXCON.EXE";
 };
 
 // One test machine: a virtual PC on the simulated backend, made current, with
