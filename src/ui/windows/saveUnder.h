@@ -65,7 +65,8 @@ inline constexpr const char* swapFileNames[SaveUnder::levels] = {"SWAP#001.SWP",
 // from far memory, swap-file mode otherwise (a buffer that was taken stays
 // allocated and unused). Always returns 1.
 int initSaveUnder();
-// Gives the buffers back.
+// Gives the buffers back. Pre for the operations below: initSaveUnder ran on
+// the current store, and freeSaveUnder has not.
 void freeSaveUnder();
 // Saves the rectangle at the first free level. In memory mode a rectangle
 // whose block needs sizeLimit bytes or more ends the program: graphics close,
@@ -75,7 +76,8 @@ void freeSaveUnder();
 void saveUnder(int left, int top, int right, int bottom);
 // Puts back the most recent save. Memory mode uses the remembered corner;
 // swap-file mode puts one strip per row from top to bottom at `left`, and
-// skips strips the file no longer holds.
+// skips strips the file no longer holds. With no save outstanding nothing
+// changes.
 void restoreUnder(int left, int top, int bottom);
 
 }  // namespace ui
