@@ -1,43 +1,109 @@
 #include "app/program.h"
 
-#include "pc/bgi.h"
+#include <memory>
+#include <vector>
+
+#include "app/commandLine.h"
+#include "app/desktop.h"
+#include "app/graphicsStart.h"
+#include "app/interimLink.h"
+#include "app/mainLoop.h"
+#include "app/programFiles.h"
+#include "app/shutdown.h"
 #include "pc/dos.h"
+#include "text/languageFile.h"
 
 namespace app {
 
-// Until the start-up sequence exists: a graphics screen with a title and a
-// marker that changes colour at every key; Alt+F10 ends the program.
-void runProgram(int, char**) {
-  using namespace pc;
-  registerbgidriver(LinkedDriver::egaVga);
-  registerbgidriver(LinkedDriver::hercules);
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode);
-  if (const int result = graphresult(); result != grOk) {
-    writeStderr(grapherrormsg(result));
-    writeStderr("\n");
-    exitProcess(1);
-  }
-  if (driver == VGA) setgraphmode(VGAMED);
+namespace {
 
-  const int w = getmaxx() + 1, h = getmaxy() + 1;
-  setfillstyle(SOLID_FILL, DARKGRAY);
-  bar(0, 0, w - 1, h - 1);
-  setcolor(WHITE);
-  settextjustify(CENTER_TEXT, TOP_TEXT);
-  outtextxy(w / 2, 16, "pbxcon");
+Program* runningProgram = nullptr;
 
-  bool lit = false;
-  for (;;) {
-    setfillstyle(SOLID_FILL, lit ? YELLOW : BLUE);
-    bar(w / 4, h / 3, w * 3 / 4, h * 2 / 3);
-    const int key = getch();
-    if (key == 0 && getch() == Keyboard::ALT_F10) {
-      closegraph();
-      exitProcess(0);
-    }
-    lit = !lit;
+PortTables portTablesOf(const serial::PortTable& ports) {
+  PortTables tables;
+  for (std::size_t i = 0; i < tables.address.size(); ++i) {
+    tables.address[i] = ports.portAddress[i];
+    tables.irq[i] = static_cast<std::uint16_t>(ports.portIrq[i]);
   }
+  return tables;
+}
+
+void takePortTables(const PortTables& tables, serial::PortTable& ports) {
+  for (std::size_t i = 0; i < tables.address.size(); ++i) {
+    ports.portAddress[i] = tables.address[i];
+    ports.portIrq[i] = tables.irq[i];
+  }
+}
+
+// The program file's path: where the machine found it, or else the first
+// command-line word.
+std::string ownPath(int argc, char** argv) {
+  const std::string& fromMachine = pc::machine().dos().programPath();
+  if (!fromMachine.empty() || argc < 1) return fromMachine;
+  return argv[0];
+}
+
+}  // namespace
+
+Program::Program() {
+  texts.makeCurrent();
+  display.makeCurrent();
+  input.makeCurrent();
+  saveUnder.makeCurrent();
+  settings.makeCurrent();
+  settings.programFileNameHook = [](std::string_view extension) {
+    return std::string(programFileName(std::string(extension).c_str()));
+  };
+  settings.shutdownScreenHook = releaseScreen;
+  windows.fullRedrawHook = drawDesktop;
+  hooks.drawMenuBar = drawEmptyMenuBar;
+  hooks.tickHandler = interimTickHandler;
+  hooks.openLink = interimOpenLink;
+  runningProgram = this;
+}
+
+Program::~Program() {
+  if (runningProgram == this) runningProgram = nullptr;
+}
+
+Program& Program::current() { return *runningProgram; }
+bool Program::hasCurrent() { return runningProgram != nullptr; }
+
+void Program::run(int argc, char** argv) {
+  text::loadLanguageFile(texts);
+  programPath = ownPath(argc, argv);
+  ui::setDesktopTitle(text::text(236));
+  ui::setStatusText(text::text(238));
+  ui::setTickHandler(hooks.tickHandler);
+  exitHandler = exitRoutine;
+  portReopenHandler = hooks.openLink;
+  startGraphics();
+
+  if (hooks.readDefaultsFile) hooks.readDefaultsFile();
+  image.applyStartupDefaults();
+  image.resetConfiguration();
+
+  const std::vector<std::string_view> arguments = argumentsAfterProgram(argc, argv);
+  const CommandLine line =
+      parseCommandLine(arguments, {text::text(48), text::text(47), text::text(53)}, portTablesOf(settings.ports));
+  if (line.usageError) usageExit();
+  takePortTables(line.ports, settings.ports);
+  // A port address or interrupt line given here is kept for later runs.
+  if (line.accepted) settings::writeSettingsFile();
+
+  for (auto build : {hooks.buildFileMenuEntries, hooks.buildConfigurationMenu, hooks.buildChargesMenu}) {
+    if (build) build();
+  }
+  createMainWindows();
+  if (line.selectedPort != 0) settings.selectedPort = line.selectedPort;
+  if (hooks.freeAllSlots) hooks.freeAllSlots();
+  runMainLoop();
+}
+
+void runProgram(int argc, char** argv) {
+  // Big enough (the text table alone is some 60 KB) to keep off the stack.
+  const auto program = std::make_unique<Program>();
+  program->run(argc, argv);
 }
 
 }  // namespace app

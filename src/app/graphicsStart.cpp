@@ -1,0 +1,69 @@
+#include "app/graphicsStart.h"
+
+#include "app/program.h"
+#include "app/startupFailure.h"
+#include "pc/bgi.h"
+#include "pc/dos.h"
+#include "settings/settings.h"
+#include "ui/display/display.h"
+#include "ui/input/input.h"
+#include "ui/windows/saveUnder.h"
+#include "ui/windows/windowManager.h"
+
+namespace app {
+
+namespace {
+
+constexpr int desktopSlot = 23;
+// A driver whose largest colour number reaches this has the 16 colours the
+// colour schemes need; anything less gets the monochrome scheme.
+constexpr int sixteenColours = 15;
+constexpr int colourScheme = 1;
+constexpr int monochromeScheme = 0;
+
+void takeTables(const ProgramHooks& hooks) {
+  if (!ui::allocWindowTables()) memoryFailure();
+  if (hooks.allocMenuTable && !hooks.allocMenuTable()) memoryFailure();
+  if (!ui::initSaveUnder()) memoryFailure();
+}
+
+void registerLinkedIn() {
+  if (pc::registerbgidriver(pc::LinkedDriver::egaVga) < 0 || pc::registerbgidriver(pc::LinkedDriver::hercules) < 0 ||
+      pc::registerbgifont(pc::LinkedFont::small) < 0) {
+    graphicsFailure(pc::graphresult());
+  }
+}
+
+}  // namespace
+
+void startGraphics() {
+  const ProgramHooks& hooks = Program::current().hooks;
+  takeTables(hooks);
+  registerLinkedIn();
+  pc::ignoreBreak();
+
+  int driver = pc::DETECT, mode = 0;
+  pc::initgraph(&driver, &mode);
+  if (const int result = pc::graphresult(); result != pc::grOk) graphicsFailure(result);
+  if (driver == pc::VGA) pc::setgraphmode(pc::VGAMED);
+  ui::setGraphDriver(driver, pc::getgraphmode());
+  ui::updateDesktopArea();
+
+  ui::selectColourScheme(pc::getmaxcolor() >= sixteenColours ? colourScheme : monochromeScheme);
+  settings::readSettingsFiles(driver);
+  ui::selectColourScheme(ui::colourMode());
+  ui::setGraphDriver(driver, pc::getgraphmode());
+  ui::updateDesktopArea();
+
+  pc::setfillstyle(pc::SOLID_FILL, ui::schemeColour(desktopSlot));
+  pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
+  ui::initMouse();
+  ui::releaseAllButtons();
+  ui::applyTextSettings();
+  if (hooks.buildFirstMenu) hooks.buildFirstMenu(driver);
+  if (hooks.buildWindowMenu) hooks.buildWindowMenu();
+  if (hooks.createHelpWindow) hooks.createHelpWindow();
+  ui::updatePageFlipping();
+}
+
+}  // namespace app
