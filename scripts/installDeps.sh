@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps python3
 )

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/portTable.h"
+#include "settings/passwordHash.h"
+#include "settings/textField.h"
+
+// The program's own settings: the serial port choice and table, the access
+// password and two spare texts, kept in the settings file beside the program
+// file; beside it the window layout file with the window table. The screen
+// size, the graphics mode and the colour mode are taken from and given to
+// the graphics library and the display state when the files are read and
+// written.
+//
+// The program owns one Settings; constructing it (or makeCurrent) makes it
+// the current one, which the free functions below work on, and its
+// destructor clears that again. Without a current Settings they do nothing,
+// and no password matches.
+
+namespace settings {
+
+// The access password, never held in the clear. `none` means editing is not
+// guarded. `factory` stands for the built-in factory password, which the
+// program holds anyway, until it is first written to the file. `field` holds
+// the 32 bytes to write back as they are: a hashed field, which verifies
+// entries, or (only when a stored password could not be hashed) the field as
+// it was read, which matches nothing but is kept for the next run.
+struct AccessPassword {
+  enum class Form { none, factory, field };
+  Form form = Form::none;
+  TextField field{};
+};
+
+class Settings {
+ public:
+  Settings();
+  ~Settings();
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+
+  void makeCurrent();
+  static Settings* current();
+
+  // The serial port in use, 1 to 4, and the addresses and interrupt lines of
+  // ports 1 to 4.
+  int selectedPort = 1;
+  serial::PortTable ports;
+  // Read, kept and written back unchanged.
+  TextBuffer spareText1{};
+  TextBuffer spareText2{};
+  // Starts as the factory password (or none when that is empty).
+  AccessPassword accessPassword;
+
+  // The file beside the program with the given extension (".CFG", ".WIN"),
+  // as a DOS path; start-up fills it with its programFileName. Null:
+  // "PBXCON" with the extension in the current directory.
+  std::string (*programFileNameHook)(std::string_view extension) = nullptr;
+  // Leaves graphics mode as the shutdown does, but without writing the
+  // settings files; run before the settings file's failure message.
+  void (*shutdownScreenHook)() = nullptr;
+  // Where new salts come from; tests give a fixed one.
+  SaltSource saltSource = systemSalt;
+  // log2 of the iterations for passwords hashed from now on.
+  int passwordCost = defaultPasswordCost;
+};
+
+// Reads the settings file and then the window layout file. `driver` is the
+// graphics driver in use: on the VGA driver the saved graphics mode is
+// restored. Ends the process (settingsFileMissing) when the settings file
+// cannot be opened; a settings file not exactly 122 bytes long leaves every
+// setting as it is. A colour mode outside 0 to 3 is ignored; a selected
+// port is limited to the ports the BIOS reports (and to 1 to 4); a saved
+// mode the VGA driver does not offer leaves the mode in force; a layout file
+// of more than 10 records gives its first 10. The layout is used only when
+// the settings file was read, the layout file's length is a multiple of 84
+// and the saved screen size is the current one.
+void readSettingsFiles(int driver);
+
+// Overwrites the first 122 bytes of the existing settings file with the
+// settings now in force. A file that cannot be opened for update (missing or
+// read-only) is neither created nor reported.
+void writeSettingsFile();
+
+// writeSettingsFile, then the window layout file (created or truncated) with
+// the records of the windows created so far.
+void writeSettingsFiles();
+
+// The start-up failure when the settings file cannot be opened: the screen is
+// shut down (shutdownScreenHook), TEXT 243 to 246 go to standard error with
+// nothing between them, and the process ends with exit code 255.
+[[noreturn]] void settingsFileMissing();
+
+// Whether `entered` is the access password: every character, case
+// included, and the same length. With no password only the empty entry
+// matches.
+bool passwordMatches(const char* entered);
+
+// Makes `newPassword` (its first 30 characters; empty removes the password)
+// the access password, hashed with a fresh salt, and writes the settings
+// file. Returns 0 with nothing changed when it could not be hashed, else 1.
+int setAccessPassword(const char* newPassword);
+
+// Whether editing is guarded by a password.
+bool passwordRequired();
+
+}  // namespace settings

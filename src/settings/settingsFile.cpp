@@ -1,0 +1,65 @@
+#include "settings/settingsFile.h"
+
+#include <algorithm>
+
+namespace settings {
+namespace {
+
+void putWord(SettingsBytes& bytes, int offset, std::uint16_t value) {
+  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint16_t getWord(const SettingsBytes& bytes, int offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+void putField(SettingsBytes& bytes, int offset, const TextField& field) {
+  std::copy(field.begin(), field.end(), bytes.begin() + offset);
+}
+
+TextField getField(const SettingsBytes& bytes, int offset) {
+  TextField field;
+  std::copy_n(bytes.begin() + offset, field.size(), field.begin());
+  return field;
+}
+
+}  // namespace
+
+SettingsBytes encodeSettingsFile(const SettingsFile& file) {
+  namespace at = settingsLayout;
+  SettingsBytes bytes{};
+  putWord(bytes, at::screenMaxX, static_cast<std::uint16_t>(file.screenMaxX));
+  putWord(bytes, at::screenMaxY, static_cast<std::uint16_t>(file.screenMaxY));
+  putWord(bytes, at::colourMode, static_cast<std::uint16_t>(file.colourMode));
+  putWord(bytes, at::selectedPort, static_cast<std::uint16_t>(file.selectedPort));
+  putWord(bytes, at::graphicsMode, static_cast<std::uint16_t>(file.graphicsMode));
+  for (int i = 0; i < 4; ++i) {
+    putWord(bytes, at::portAddress + 2 * i, file.portAddress[i]);
+    putWord(bytes, at::portIrq + 2 * i, static_cast<std::uint16_t>(file.portIrq[i]));
+  }
+  putField(bytes, at::accessPassword, file.accessPassword);
+  putField(bytes, at::spareText1, file.spareText1);
+  putField(bytes, at::spareText2, file.spareText2);
+  return bytes;
+}
+
+SettingsFile decodeSettingsFile(const SettingsBytes& bytes) {
+  namespace at = settingsLayout;
+  SettingsFile file;
+  file.screenMaxX = static_cast<std::int16_t>(getWord(bytes, at::screenMaxX));
+  file.screenMaxY = static_cast<std::int16_t>(getWord(bytes, at::screenMaxY));
+  file.colourMode = static_cast<std::int16_t>(getWord(bytes, at::colourMode));
+  file.selectedPort = static_cast<std::int16_t>(getWord(bytes, at::selectedPort));
+  file.graphicsMode = static_cast<std::int16_t>(getWord(bytes, at::graphicsMode));
+  for (int i = 0; i < 4; ++i) {
+    file.portAddress[i] = getWord(bytes, at::portAddress + 2 * i);
+    file.portIrq[i] = static_cast<std::int16_t>(getWord(bytes, at::portIrq + 2 * i));
+  }
+  file.accessPassword = getField(bytes, at::accessPassword);
+  file.spareText1 = getField(bytes, at::spareText1);
+  file.spareText2 = getField(bytes, at::spareText2);
+  return file;
+}
+
+}  // namespace settings
