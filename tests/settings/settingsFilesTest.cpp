@@ -193,10 +193,16 @@ TEST(SettingsFiles, ShutdownWritesBothFilesAndTheNextStartTakesTheLayoutBack) {
     rig.settings.programFileNameHook = besideTheProgram;
     rig.tm.makeDirectory("PROG");
     rig.tm.writeFile("PROG\\CONSOLE.CFG", std::string(122, '\0'));
-    ui::WindowSpec closed{nullptr, 0, 5, 5, 600, 300, 600, 300};
-    ui::WindowSpec open{nullptr, 1, 40, 50, 300, 200, 100, 100};
-    ASSERT_EQ(ui::createWindow(closed), 0);
-    ASSERT_EQ(ui::createWindow(open), 1);
+    // Two windows as the window manager keeps them: one closed, one open.
+    ui::WindowRecord* table = ui::windowTable();
+    table[0].open = 0;
+    table[0].x = 5;
+    table[0].width = 600;
+    table[1].index = 1;
+    table[1].open = 1;
+    table[1].x = 40;
+    table[1].y = 50;
+    rig.windows.windowCount = 2;
     settings::writeSettingsFiles();
     cfg = rig.tm.readFile("PROG\\CONSOLE.CFG");
     win = rig.tm.readFile("PROG\\CONSOLE.WIN");
