@@ -1,22 +1,112 @@
 #include "ui/windows/windowManager.h"
 
+#include <algorithm>
+#include <new>
+
+#include "pc/dos.h"
+#include "ui/display/display.h"
+#include "ui/windows/windowAccess.h"
+
 namespace ui {
 namespace {
 
 WindowManager* currentManager = nullptr;
 
+constexpr std::uint32_t tableBytes = sizeof(WindowRecord) * maxWindows;
+
+WindowRecord* newTable() {
+  void* block = pc::farmalloc(tableBytes);
+  if (!block) return nullptr;
+  auto* table = static_cast<WindowRecord*>(block);
+  for (int k = 0; k < maxWindows; ++k) new (table + k) WindowRecord{};
+  return table;
+}
+
 }  // namespace
 
 WindowManager::WindowManager() { currentManager = this; }
 
+// The tables are blocks of the machine's memory and go with the machine.
 WindowManager::~WindowManager() {
   if (currentManager == this) currentManager = nullptr;
 }
 
 WindowManager* WindowManager::current() { return currentManager; }
 
-int allocWindowTables() { return 0; }
-void freeWindowTables() {}
+namespace windowAccess {
+
+bool known(int i) {
+  return currentManager && currentManager->windowTable && i >= 0 && i < currentManager->windowCount;
+}
+
+WindowRecord& record(int i) { return currentManager->windowTable[i]; }
+
+int windowAt(int p) {
+  if (p < 0) return -1;
+  for (int j = 0; j < windowCount(); ++j) {
+    if (record(j).open == 1 && record(j).stackPos == p) return j;
+  }
+  return -1;
+}
+
+bool isOpen(int i) { return known(i) && record(i).open == 1; }
+
+int desktopWidth() { return desktopArea().right - desktopArea().left; }
+int desktopHeight() { return desktopArea().bottom - desktopArea().top; }
+
+void fullRedraw() {
+  if (currentManager && currentManager->fullRedrawHook) currentManager->fullRedrawHook();
+}
+
+void updateWindowMenu() {
+  if (currentManager && currentManager->updateWindowMenuHook) currentManager->updateWindowMenuHook();
+}
+
+bool menuActive() {
+  return currentManager && currentManager->menuActiveHook && currentManager->menuActiveHook();
+}
+
+bool contains(const WindowRecord& outer, int x, int y) {
+  return x >= outer.frameLeft && x <= outer.frameRight && y >= outer.frameTop && y <= outer.frameBottom;
+}
+
+bool containsFrame(const WindowRecord& outer, const WindowRecord& inner) {
+  return contains(outer, inner.frameLeft, inner.frameTop) &&
+         contains(outer, inner.frameRight, inner.frameBottom);
+}
+
+}  // namespace windowAccess
+
+using namespace windowAccess;
+
+int allocWindowTables() {
+  if (!currentManager) return 0;
+  if (currentManager->windowTable) return 1;
+  if (pc::farcoreleft() <= tableBytes) return 0;
+  WindowRecord* table = newTable();
+  WindowRecord* stored = newTable();
+  if (!table || !stored) {
+    if (table) pc::farfree(table);
+    if (stored) pc::farfree(stored);
+    return 0;
+  }
+  currentManager->windowTable = table;
+  currentManager->storedLayout = stored;
+  currentManager->windowCount = 0;
+  currentManager->openCount = 0;
+  return 1;
+}
+
+void freeWindowTables() {
+  if (!currentManager) return;
+  if (currentManager->windowTable) pc::farfree(currentManager->windowTable);
+  if (currentManager->storedLayout) pc::farfree(currentManager->storedLayout);
+  currentManager->windowTable = nullptr;
+  currentManager->storedLayout = nullptr;
+  currentManager->windowCount = 0;
+  currentManager->openCount = 0;
+}
+
 WindowRecord* windowTable() { return currentManager ? currentManager->windowTable : nullptr; }
 WindowRecord* storedLayout() { return currentManager ? currentManager->storedLayout : nullptr; }
 int windowCount() { return currentManager ? currentManager->windowCount : 0; }
@@ -26,22 +116,71 @@ void setWindowBusy(bool busy) {
   if (currentManager) currentManager->windowBusy = busy;
 }
 
-int createWindow(const WindowSpec&) { return -1; }
-void layoutWindow(int) {}
-void drawWindowFrame(int) {}
-void drawFocusFrame(int, int) {}
-int clearClientArea(int) { return 0; }
-void paintClient(int, int) {}
-int overlapsOtherWindow(int) { return 0; }
-void drawWindowAndAbove(int, int) {}
-void redrawAllWindows() {}
-void drawDesktopBackground() {}
-int activeWindow() { return -1; }
-void raiseWindow(int) {}
-int refreshWindow(int) { return 0; }
-int openWindow(int) { return 0; }
-int closeWindow(int) { return 0; }
-int activateWindow(int) { return 0; }
-int toggleMaximize(int) { return 0; }
+int createWindow(const WindowSpec& spec) {
+  if (!currentManager || !currentManager->windowTable || currentManager->windowCount >= maxWindows) return -1;
+  WindowManager& m = *currentManager;
+  const int i = m.windowCount;
+  WindowRecord& r = m.windowTable[i];
+  r = WindowRecord{};
+  r.index = static_cast<std::int16_t>(i);
+  r.title = spec.title;
+  r.open = spec.open ? 1 : 0;
+  r.x = spec.x;
+  r.y = spec.y;
+  r.width = std::max(spec.width, spec.minWidth);
+  r.height = std::max(spec.height, spec.minHeight);
+  r.minWidth = spec.minWidth;
+  r.minHeight = spec.minHeight;
+  r.onClick = spec.onClick;
+  r.onKey = spec.onKey;
+  r.onPaint = spec.onPaint;
+  r.stackPos = r.open ? static_cast<std::int16_t>(m.openCount++) : std::int16_t{-1};
+
+  // A stored record replaces the geometry and the open and maximized state;
+  // the title, the handlers and the stacking stay the program's own.
+  const WindowRecord& s = m.storedLayout[i];
+  if (s.valid != 0) {
+    r.x = s.x;
+    r.y = s.y;
+    r.width = s.width;
+    r.height = s.height;
+    r.savedX = s.savedX;
+    r.savedY = s.savedY;
+    r.savedWidth = s.savedWidth;
+    r.savedHeight = s.savedHeight;
+    r.minWidth = s.minWidth;
+    r.minHeight = s.minHeight;
+    if (s.open == 0 && r.open == 1) {
+      r.open = 0;
+      r.stackPos = -1;
+      --m.openCount;
+    } else if (s.open == 1 && r.open == 0) {
+      r.open = 1;
+      r.stackPos = static_cast<std::int16_t>(m.openCount++);
+    }
+    r.frameLeft = s.frameLeft;
+    r.frameTop = s.frameTop;
+    r.frameRight = s.frameRight;
+    r.frameBottom = s.frameBottom;
+    r.closeBox = s.closeBox;
+    r.clientArea = s.clientArea;
+    r.maximizeBox = s.maximizeBox;
+    r.maximized = s.maximized;
+  }
+  ++m.windowCount;
+  return i;
+}
+
+int activeWindow() { return windowAt(openCount() - 1); }
+
+void raiseWindow(int i) {
+  if (!isOpen(i)) return;
+  const int old = record(i).stackPos;
+  for (int j = 0; j < windowCount(); ++j) {
+    if (record(j).stackPos > old) --record(j).stackPos;
+  }
+  record(i).stackPos = static_cast<std::int16_t>(openCount() - 1);
+  updateWindowMenu();
+}
 
 }  // namespace ui

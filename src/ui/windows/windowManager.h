@@ -57,7 +57,10 @@ class WindowManager {
   bool (*menuActiveHook)() = nullptr;
 };
 
-// The tables of the current window manager.
+// The tables of the current window manager. allocWindowTables takes both
+// tables from far memory (every stored record invalid) and returns 1, or 0
+// when the free memory is not larger than one table; the settings reader then
+// fills storedLayout()[i] from record i of the layout file and sets `valid`.
 int allocWindowTables();
 void freeWindowTables();
 WindowRecord* windowTable();
@@ -67,24 +70,38 @@ int openCount();
 bool windowBusy();
 void setWindowBusy(bool busy);
 
-// Window operations. An index at or above windowCount is refused with 0
-// (and draws nothing); results are 1 for done.
+// Returns the next index, or -1 when ten windows exist. A valid stored record
+// replaces the position, size, minimum and saved sizes, frame, boxes, client
+// area, open and maximized state; never the title, handlers or stacking.
+// Nothing is drawn.
 int createWindow(const WindowSpec& spec);
+// Computes the frame (clamped into the desktop area) when its four edges are
+// -1, then always the title height, boxes and client area.
 void layoutWindow(int i);
 // Pre: the mouse pointer is hidden.
 void drawWindowFrame(int i);
 void drawFocusFrame(int i, int on);
 int clearClientArea(int i);
+// Calls the paint handler with the viewport set to the client area.
 void paintClient(int i, int full);
 int overlapsOtherWindow(int i);
 void drawWindowAndAbove(int i, int full);
+// Every open window bottom first, then the desktop outside them.
 void redrawAllWindows();
 void drawDesktopBackground();
+// The open window on top, or -1.
 int activeWindow();
 void raiseWindow(int i);
+
+// The operations below refuse an index outside 0..windowCount - 1 with 0 and
+// draw nothing then. In the page-flipping mode they call fullRedrawHook
+// instead of drawing the windows themselves.
+// The owner's request to show changed data: 0, with nothing drawn, for a
+// closed window or while a pop-up area, a menu or a window interaction is up.
 int refreshWindow(int i);
 int openWindow(int i);
 int closeWindow(int i);
+// activateWindow and toggleMaximize also refuse a closed window with 0.
 int activateWindow(int i);
 int toggleMaximize(int i);
 
