@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "settings/settingsFile.h"
+#include "sim/driver.h"
+#include "sim/testMachine.h"
+#include "support/pageReader.h"
+
+namespace apptest {
+
+// Where the test machine keeps the program's files: the language file in the
+// current directory, the settings files beside the program file.
+inline constexpr const char* languageName = "DEFAULT.LGN";
+inline constexpr const char* settingsName = "PBXCON.CFG";
+inline constexpr const char* layoutName = "PBXCON.WIN";
+
+// The shipped English language file.
+std::string englishTexts();
+
+// The settings of a VGA console in its 640 x 350 mode, colour scheme
+// `colourMode`, on port 1 with the standard port table and no password.
+settings::SettingsFile vgaSettings(int colourMode = 1);
+std::string settingsFileBytes(const settings::SettingsFile& file);
+settings::SettingsFile decodeSettings(const std::string& bytes);
+
+// The console on a fresh test machine, started as a user starts it: with a
+// language file in the current directory, a settings file beside the
+// program, and command-line arguments. Usable inside a table loop: each
+// Console is a machine and a program run of its own.
+class Console {
+ public:
+  explicit Console(const sim::TestMachineConfig& config = {});
+  // The driver goes first, unwinding a program that still runs.
+  ~Console();
+
+  // The English texts as DEFAULT.LGN; the VGA settings as PBXCON.CFG.
+  Console& withLanguage(const std::string& content = englishTexts());
+  Console& withSettings(const settings::SettingsFile& file = vgaSettings());
+
+  // Starts the console with `arguments` after the program name and runs it
+  // until it first waits for input or ends. `prepare` sees the fresh Program
+  // before it starts up (to fill hooks).
+  sim::Driver& start(std::vector<std::string> arguments = {}, std::function<void(app::Program&)> prepare = {});
+
+  sim::TestMachine& machine() { return machine_; }
+  sim::Driver& driver() { return *driver_; }
+  const std::string& standardOutput() const { return machine_.stdoutText(); }
+  const std::string& standardError() const { return machine_.stderrText(); }
+  bool graphicsOn() { return machine_.machine().graphics().active(); }
+  const pc::Graphics& graphics() { return machine_.machine().graphics(); }
+  support::PageReader screen();
+
+ private:
+  sim::TestMachine machine_;
+  std::unique_ptr<sim::Driver> driver_;
+};
+
+}  // namespace apptest

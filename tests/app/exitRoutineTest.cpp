@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "consoleFixture.h"
+#include "pc/keyboard.h"
+#include "ui/input/input.h"
+#include "ui/windows/windowRecord.h"
+
+namespace apptest {
+namespace {
+
+// The hooks are plain function pointers: what they see goes here, reset by
+// every test.
+int defaultsWritten = 0;
+int questionsAsked = 0;
+int answer = 1;
+
+void countDefaultsFile() { ++defaultsWritten; }
+int answerQuestion() {
+  ++questionsAsked;
+  return answer;
+}
+
+class ExitRoutine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defaultsWritten = questionsAsked = 0;
+    answer = 1;
+  }
+
+  // Starts the console on a machine with a serial line on COM1 and lets the
+  // first ticks open the link.
+  void start(bool modified) {
+    console.withLanguage().withSettings();
+    peer = &console.machine().attachSerial(1);
+    vectorBefore = console.machine().machine().getvect(comVector);
+    console.start({}, [this](app::Program& p) {
+      program = &p;
+      p.hooks.writeDefaultsFile = countDefaultsFile;
+      p.hooks.confirmExit = answerQuestion;
+    });
+    console.driver().advanceTicks(2);
+    ASSERT_TRUE(peer->settings().has_value()) << "the first tick did not open the link";
+    ASSERT_NE(console.machine().machine().getvect(comVector), vectorBefore);
+    program->image.modified = modified;
+    settingsBefore = console.machine().readFile(settingsName);
+  }
+
+  void pressAltF10() { console.driver().extendedKey(pc::Keyboard::ALT_F10); }
+
+  // IRQ 4 of COM1 arrives at vector 8 + 4.
+  static constexpr int comVector = 0x0C;
+  Console console;
+  sim::SerialPeer* peer = nullptr;
+  app::Program* program = nullptr;
+  pc::InterruptHandler vectorBefore = nullptr;
+  std::string settingsBefore;
+};
+
+TEST_F(ExitRoutine, LeavesInOrder) {
+  start(false);
+  pressAltF10();
+  ASSERT_TRUE(console.driver().ended());
+  EXPECT_EQ(console.driver().exitCode(), 0);
+  EXPECT_EQ(questionsAsked, 0) << "an unmodified configuration is left without a question";
+  EXPECT_EQ(defaultsWritten, 1) << "the defaults file is written even when nothing changed";
+  // The closing message in two packets: three bytes, then the last three.
+  const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
+  EXPECT_EQ(peer->takeSent(), closing);
+  EXPECT_EQ(console.machine().machine().getvect(comVector), vectorBefore) << "the link was not closed";
+  EXPECT_FALSE(console.graphicsOn());
+  // The settings file and the layout of both main windows, closed.
+  EXPECT_EQ(console.machine().readFile(settingsName).size(), 122u);
+  const std::string layout = console.machine().readFile(layoutName);
+  ASSERT_EQ(layout.size(), 2u * ui::recordLayout::size);
+  for (int i = 0; i < 2; ++i) {
+    ui::WindowRecord record;
+    ui::readRecordBytes(reinterpret_cast<const std::uint8_t*>(layout.data()) + i * ui::recordLayout::size, record);
+    EXPECT_EQ(record.open, 0) << "window " << i;
+  }
+}
+
+TEST_F(ExitRoutine, AModifiedConfigurationAsksFirst) {
+  start(true);
+  pressAltF10();
+  EXPECT_EQ(questionsAsked, 1);
+  ASSERT_TRUE(console.driver().ended());
+  EXPECT_EQ(console.driver().exitCode(), 0);
+}
+
+TEST_F(ExitRoutine, AnsweringNoKeepsEverythingRunning) {
+  start(true);
+  answer = 0;
+  pressAltF10();
+  EXPECT_EQ(questionsAsked, 1);
+  ASSERT_FALSE(console.driver().ended());
+  EXPECT_EQ(defaultsWritten, 0);
+  EXPECT_TRUE(peer->takeSent().empty());
+  EXPECT_NE(console.machine().machine().getvect(comVector), vectorBefore);
+  EXPECT_TRUE(console.graphicsOn());
+  EXPECT_EQ(console.machine().readFile(settingsName), settingsBefore);
+  EXPECT_FALSE(console.machine().fileExists(layoutName));
+  EXPECT_NE(program->input.tickHandler, nullptr) << "the tick handler was not given back";
+
+  // Asked again, the user leaves after all.
+  answer = 1;
+  pressAltF10();
+  EXPECT_EQ(questionsAsked, 2);
+  EXPECT_TRUE(console.driver().ended());
+}
+
+}  // namespace
+}  // namespace apptest
