@@ -28,8 +28,8 @@ inline void fixedSalt(std::span<std::uint8_t> salt) {
 
 // What the program has up when it reads its settings: a test machine with
 // `serialPorts` COM ports, VGA in its 640 x 350 mode with the colour scheme
-// that a colour display starts with, the window tables, TEXT 243 to 246, and
-// fresh settings with cheap hashing and a fixed salt.
+// that a colour display starts with, window tables of its own, TEXT 243 to
+// 246, and fresh settings with cheap hashing and a fixed salt.
 struct Rig {
   explicit Rig(int serialPorts = 4) {
     for (int n = 1; n <= serialPorts; ++n) tm.attachSerial(n);
@@ -37,7 +37,8 @@ struct Rig {
     pc::initgraph(&driver, &mode);
     ui::setGraphDriver(driver, mode);
     ui::selectColourScheme(1);
-    ui::allocWindowTables();
+    windows.windowTable = windowTable.data();
+    windows.storedLayout = storedLayout.data();
     for (int n = 243; n <= 246; ++n) texts.set(text::Category::text, n, "<" + std::to_string(n) + ">");
     texts.makeCurrent();
     settings.passwordCost = testCost;
@@ -49,6 +50,8 @@ struct Rig {
   sim::TestMachine tm;
   text::TextTable texts;
   ui::Display display;
+  std::array<ui::WindowRecord, ui::maxWindows> windowTable{};
+  std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
   ui::WindowManager windows;
   settings::Settings settings;
 };
