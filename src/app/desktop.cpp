@@ -11,14 +11,6 @@ namespace app {
 
 namespace {
 
-// Colour slots of the desktop's parts.
-constexpr int titleBandSlot = 5;
-constexpr int titlePatternSlot = 6;
-constexpr int titleTextSlot = 7;
-constexpr int menuBackgroundSlot = 9;
-constexpr int statusTextSlot = 19;
-constexpr int statusBackgroundSlot = 20;
-constexpr int desktopSlot = 23;
 constexpr int frameColour = pc::WHITE;
 
 // A one-pixel checkerboard.
@@ -42,18 +34,18 @@ void drawTitleBar() {
   const char* title = ui::desktopTitle();
   const int width = pc::textwidth(title);
   solidLines();
-  pc::setfillpattern(checkerboard, ui::schemeColour(titlePatternSlot));
+  pc::setfillpattern(checkerboard, ui::schemeColour(ui::slot::titlePattern));
   pc::bar(0, 0, maxX, h + 5);
   const int x = (maxX - width) / 2;
-  solidFill(titleBandSlot);
+  solidFill(ui::slot::titleBand);
   pc::bar(x - 5, 0, x + width + 2, h + 5);
-  pc::setcolor(ui::schemeColour(titleTextSlot));
+  pc::setcolor(ui::schemeColour(ui::slot::titleText));
   pc::outtextxy(x, h + 3, title);
   pc::setcolor(frameColour);
   pc::rectangle(0, 0, maxX, h + 5);
-  pc::setcolor(ui::schemeColour(titleBandSlot));
+  pc::setcolor(ui::schemeColour(ui::slot::titleBand));
   pc::line(0, h + 5, maxX, h + 5);
-  pc::setcolor(ui::schemeColour(titleTextSlot));
+  pc::setcolor(ui::schemeColour(ui::slot::titleText));
   pc::line(0, h + 4, maxX, h + 4);
 }
 
@@ -61,11 +53,11 @@ void drawStatusLine() {
   const int h = ui::lineHeight();
   const int maxX = pc::getmaxx(), maxY = pc::getmaxy();
   solidLines();
-  solidFill(statusBackgroundSlot);
+  solidFill(ui::slot::statusBackground);
   pc::bar(0, maxY - h - 2, maxX, maxY);
   pc::setcolor(frameColour);
   pc::line(0, maxY - h - 3, maxX, maxY - h - 3);
-  pc::setcolor(ui::schemeColour(statusTextSlot));
+  pc::setcolor(ui::schemeColour(ui::slot::statusText));
   pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
   pc::outtextxy(pc::textwidth("X"), maxY, ui::getStatusText());
 }
@@ -73,9 +65,9 @@ void drawStatusLine() {
 void drawEmptyMenuBar() {
   const int h = ui::lineHeight();
   const int maxX = pc::getmaxx();
-  const bool monochrome = ui::colourMode() == 0;
+  const bool monochrome = ui::colourMode() == ui::monochromeScheme;
   solidLines();
-  solidFill(menuBackgroundSlot);
+  solidFill(ui::slot::menuBackground);
   pc::bar(0, h + 6, maxX, monochrome ? 2 * h + 10 : 2 * h + 9);
   pc::setcolor(monochrome ? pc::BLACK : pc::WHITE);
   pc::line(0, 2 * h + 10, maxX, 2 * h + 10);
@@ -88,7 +80,7 @@ void drawDesktop() {
   ui::updateDesktopArea();
   pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
   const ui::DesktopArea& area = ui::desktopArea();
-  solidFill(desktopSlot);
+  solidFill(ui::slot::desktop);
   pc::bar(area.left, area.top, area.right, area.bottom);
   ui::hideMouseCursor();
   ui::applyTextSettings();

@@ -14,12 +14,10 @@ namespace app {
 
 namespace {
 
-constexpr int desktopSlot = 23;
 // A driver whose largest colour number reaches this has the 16 colours the
 // colour schemes need; anything less gets the monochrome scheme.
 constexpr int sixteenColours = 15;
 constexpr int colourScheme = 1;
-constexpr int monochromeScheme = 0;
 
 void takeTables(const ProgramHooks& hooks) {
   if (!ui::allocWindowTables()) memoryFailure();
@@ -49,13 +47,13 @@ void startGraphics() {
   ui::setGraphDriver(driver, pc::getgraphmode());
   ui::updateDesktopArea();
 
-  ui::selectColourScheme(pc::getmaxcolor() >= sixteenColours ? colourScheme : monochromeScheme);
+  ui::selectColourScheme(pc::getmaxcolor() >= sixteenColours ? colourScheme : ui::monochromeScheme);
   settings::readSettingsFiles(driver);
   ui::selectColourScheme(ui::colourMode());
   ui::setGraphDriver(driver, pc::getgraphmode());
   ui::updateDesktopArea();
 
-  pc::setfillstyle(pc::SOLID_FILL, ui::schemeColour(desktopSlot));
+  pc::setfillstyle(pc::SOLID_FILL, ui::schemeColour(ui::slot::desktop));
   pc::bar(0, 0, pc::getmaxx(), pc::getmaxy());
   ui::initMouse();
   ui::releaseAllButtons();
