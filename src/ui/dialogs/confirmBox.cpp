@@ -1,0 +1,7 @@
+#include "ui/dialogs/dialogs.h"
+
+namespace ui {
+
+int confirmBox(const char*) { return 0; }
+
+}  // namespace ui

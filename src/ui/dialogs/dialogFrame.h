@@ -1,0 +1,83 @@
+#pragma once
+
+// The frame every dialog of the toolkit shares: the centred pop-up area, the
+// status-line hint shown while it is up, the placement of its push buttons and
+// the pieces of its polling loop. The list boxes and the settings form use it
+// as well as the message and entry dialogs.
+
+namespace ui {
+
+// A dialog's rectangle in absolute screen pixels and the status text that was
+// shown before it opened.
+struct DialogFrame {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  const char* previousStatus = "";
+
+  int width() const { return x2 - x1; }
+  int height() const { return y2 - y1; }
+};
+
+// The rectangle w x h centred on the screen (getmaxx, getmaxy), its top
+// lifted by `lift` pixels. Nothing is drawn.
+DialogFrame centredFrame(int w, int h, int lift = 0);
+
+// Opens the frame: the centred pop-up area, then, with the mouse cursor
+// hidden, the previous status text remembered and `hint` shown on the status
+// line. Leaves the text colour the dialog text colour, text justified left
+// and bottom, and the cursor hidden: the caller draws its content, then
+// calls showMouseCursor before it creates its buttons.
+DialogFrame openDialogFrame(int w, int h, const char* hint, int lift = 0);
+// Closes the frame: the remembered status text goes back on the status line
+// (cursor hidden meanwhile) and the pop-up area closes, which frees all push
+// buttons when it was the last one open.
+void closeDialogFrame(const DialogFrame& frame);
+
+// Shows `text` on the status line; returns the text that was there.
+const char* showStatusHint(const char* text);
+// Redraws the status line through the current Dialogs' hook, if any.
+void redrawStatusLine();
+
+// Buttons stand with their top this many line heights above the frame's
+// bottom, at the normal button height.
+constexpr int buttonRowLines = 4;
+// Space between the two buttons of a pair and either side of the middle.
+constexpr int buttonPairGap = 10;
+// A pair's buttons are as wide as the wider label plus this.
+constexpr int buttonPairPadding = 20;
+
+// The top of the frame's button row: y2 - 4 x lineHeight.
+int buttonRowTop(const DialogFrame& frame);
+// The lone OK button (TEXT 225), as wide as its label, centred. Returns the
+// button's slot (or -1 when none was free).
+int createOkButton(const DialogFrame& frame);
+// The slots of a pair of buttons.
+struct ButtonPair {
+  int first = -1;
+  int second = -1;
+};
+// Two buttons of equal width either side of the frame's middle: `first`
+// (yes, or OK) on the left, `second` (no, or Cancel) on the right.
+ButtonPair createButtonPair(const DialogFrame& frame, const char* first, const char* second);
+
+// One mouse poll of a dialog's loop: when a mouse button is held, every one
+// of the given slots is tried with pressButton at the pointer. Returns the
+// position in `slots` of the first that was pressed (after the release), or
+// -1. Slots of -1 are skipped.
+int pollDialogButtons(const int* slots, int count);
+// What readDialogKey gives when no key was waiting or an extended key was
+// read (its scan code is thrown away: those keys do nothing in dialogs).
+constexpr int noDialogKey = -1;
+// One keyboard poll of a dialog's loop: the key's character code (0 to 255),
+// or noDialogKey.
+int readDialogKey();
+// Acting on a button from the keyboard: shows it pressed, waits 100 ms and
+// shows it raised again. A slot of -1 shows nothing, but the wait happens.
+void flashButton(int slot);
+constexpr unsigned flashMilliseconds = 100;
+
+// Keys every dialog knows.
+constexpr int enterKey = 13;
+constexpr int escapeKey = 27;
+constexpr int backspaceKey = 8;
+
+}  // namespace ui

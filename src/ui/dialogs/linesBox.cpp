@@ -1,0 +1,7 @@
+#include "ui/dialogs/dialogs.h"
+
+namespace ui {
+
+void linesBox(const char (*)[linesBoxLineSize], int, int) {}
+
+}  // namespace ui
