@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The menu system: the menu bar below the title line, the pull-down lists of
@@ -10,11 +11,15 @@
 // makeCurrent) makes it the current one, and the free functions below work on
 // the current one. Constructing it also fills the window manager's
 // menuActiveHook (when a window manager exists), so that window refreshes
-// are held off while a menu is open.
+// are held off while a menu is open; a window manager made later needs
+// menuActiveHook = ui::menuActive set by its owner.
 
 namespace ui {
 
 constexpr int menuTableSize = 80;
+// The longest entry text the right-aligned menu pads to; a longer padding
+// is cut, so that the padded text ends where the longest one does or less.
+constexpr int paddedTextLength = 79;
 
 // Handler of a title or entry; it receives the id of what was chosen.
 using MenuHandler = void (*)(int id);
@@ -114,6 +119,15 @@ class Menus {
   int lastExtended = 0;
   // The open pull-down's rectangle.
   int pullLeft = 0, pullTop = 0, pullRight = 0, pullBottom = 0;
+
+  // Draws the status line with the text getStatusText gives (the desktop's
+  // drawing); null = the status text changes but nothing is drawn.
+  void (*drawStatusLineHook)() = nullptr;
+
+  // The padded texts of the right-aligned menu, by table slot. The entries of
+  // that menu point here once laid out, so that texts of the text table stay
+  // as they were loaded.
+  std::array<std::array<char, paddedTextLength + 1>, menuTableSize> paddedTexts{};
 };
 
 // The table of the current Menus (null before allocMenuTable).
