@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/installDeps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target pbxcon
 cd build
 exec ./pbxcon "$@"

@@ -26,7 +26,8 @@ void takeTables(const ProgramHooks& hooks) {
 }
 
 void registerLinkedIn() {
-  if (pc::registerbgidriver(pc::LinkedDriver::egaVga) < 0 || pc::registerbgidriver(pc::LinkedDriver::hercules) < 0 ||
+  if (pc::registerbgidriver(pc::LinkedDriver::egaVga) < 0 ||
+      pc::registerbgidriver(pc::LinkedDriver::hercules) < 0 ||
       pc::registerbgifont(pc::LinkedFont::small) < 0) {
     graphicsFailure(pc::graphresult());
   }

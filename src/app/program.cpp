@@ -84,8 +84,8 @@ void Program::run(int argc, char** argv) {
   image.resetConfiguration();
 
   const std::vector<std::string_view> arguments = argumentsAfterProgram(argc, argv);
-  const CommandLine line =
-      parseCommandLine(arguments, {text::text(48), text::text(47), text::text(53)}, portTablesOf(settings.ports));
+  const CommandLine line = parseCommandLine(arguments, {text::text(48), text::text(47), text::text(53)},
+                                            portTablesOf(settings.ports));
   if (line.usageError) usageExit();
   takePortTables(line.ports, settings.ports);
   // A port address or interrupt line given here is kept for later runs.

@@ -38,7 +38,8 @@ std::string settingsFileBytes(const settings::SettingsFile& file) {
 
 settings::SettingsFile decodeSettings(const std::string& bytes) {
   settings::SettingsBytes raw{};
-  if (bytes.size() != raw.size()) throw std::runtime_error("the settings file has " + std::to_string(bytes.size()) + " bytes");
+  if (bytes.size() != raw.size())
+    throw std::runtime_error("the settings file has " + std::to_string(bytes.size()) + " bytes");
   for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(bytes[i]);
   return settings::decodeSettingsFile(raw);
 }

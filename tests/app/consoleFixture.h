@@ -45,7 +45,8 @@ class Console {
   // Starts the console with `arguments` after the program name and runs it
   // until it first waits for input or ends. `prepare` sees the fresh Program
   // before it starts up (to fill hooks).
-  sim::Driver& start(std::vector<std::string> arguments = {}, std::function<void(app::Program&)> prepare = {});
+  sim::Driver& start(std::vector<std::string> arguments = {},
+                     std::function<void(app::Program&)> prepare = {});
 
   sim::TestMachine& machine() { return machine_; }
   sim::Driver& driver() { return *driver_; }

@@ -78,7 +78,8 @@ TEST_F(ExitRoutine, LeavesInOrder) {
   ASSERT_EQ(layout.size(), 2u * ui::recordLayout::size);
   for (int i = 0; i < 2; ++i) {
     ui::WindowRecord record;
-    ui::readRecordBytes(reinterpret_cast<const std::uint8_t*>(layout.data()) + i * ui::recordLayout::size, record);
+    ui::readRecordBytes(reinterpret_cast<const std::uint8_t*>(layout.data()) + i * ui::recordLayout::size,
+                        record);
     EXPECT_EQ(record.open, 0) << "window " << i;
   }
 }

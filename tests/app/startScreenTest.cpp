@@ -17,9 +17,7 @@ namespace {
 // the call-charge window first, then the configuration window on top.
 std::string bothWindowsOpen() {
   std::string layout;
-  const struct {
-    std::int16_t x, y;
-  } positions[2] = {{5, 5}, {400, 400}};
+  const struct { std::int16_t x, y; } positions[2] = {{5, 5}, {400, 400}};
   for (int i = 0; i < 2; ++i) {
     ui::WindowRecord record;
     record.index = static_cast<std::int16_t>(i);

@@ -26,7 +26,9 @@ std::string writeWithSettingsWriter() {
   sim::TestMachine machine;
   ui::Display display;
   settings::Settings settings;
-  settings.programFileNameHook = [](std::string_view extension) { return "C:\\PBXCON" + std::string(extension); };
+  settings.programFileNameHook = [](std::string_view extension) {
+    return "C:\\PBXCON" + std::string(extension);
+  };
 
   int driver = pc::DETECT, mode = 0;
   pc::initgraph(&driver, &mode);
