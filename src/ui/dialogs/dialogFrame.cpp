@@ -5,17 +5,13 @@
 #include "pc/bgi.h"
 #include "pc/dos.h"
 #include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
 #include "ui/windows/popupArea.h"
 
 namespace ui {
-
-namespace {
-// The label of the lone button.
-constexpr int okText = 225;
-}  // namespace
 
 DialogFrame centredFrame(int w, int h, int lift) {
   DialogFrame frame;
@@ -58,7 +54,7 @@ void redrawStatusLine() {
 int buttonRowTop(const DialogFrame& frame) { return frame.y2 - buttonRowLines * lineHeight(); }
 
 int createOkButton(const DialogFrame& frame) {
-  const char* label = text::text(okText);
+  const char* label = text::text(dialogText::ok);
   const int width = pc::textwidth(label);
   return createButton(frame.x1 + frame.width() / 2 - width / 2, buttonRowTop(frame), width, label, 0);
 }
@@ -97,6 +93,24 @@ void flashButton(int slot) {
   if (slot >= 0) drawButton(slot, 1);
   pc::delay(flashMilliseconds);
   if (slot >= 0) drawButton(slot, 0);
+}
+
+int waitForAnswer(const ButtonPair& buttons) {
+  const int slots[] = {buttons.first, buttons.second};
+  const int count = buttons.first == buttons.second ? 1 : 2;
+  for (;;) {
+    const int hit = pollDialogButtons(slots, count);
+    if (hit >= 0) return hit == 0 ? 1 : 0;
+    const int key = readDialogKey();
+    if (key == enterKey) {
+      flashButton(buttons.first);
+      return 1;
+    }
+    if (key == escapeKey) {
+      flashButton(buttons.second);
+      return 0;
+    }
+  }
 }
 
 }  // namespace ui

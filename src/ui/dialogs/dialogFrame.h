@@ -75,6 +75,11 @@ int readDialogKey();
 void flashButton(int slot);
 constexpr unsigned flashMilliseconds = 100;
 
+// The loop of a dialog that only waits for one of its buttons: a press of
+// `first` or Enter gives 1, a press of `second` or Escape gives 0, and a key
+// shows its button pressed for a moment. A lone button is passed as both.
+int waitForAnswer(const ButtonPair& buttons);
+
 // Keys every dialog knows.
 constexpr int enterKey = 13;
 constexpr int escapeKey = 27;

@@ -1,7 +1,16 @@
+#include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/dialogs/dialogs.h"
 
 namespace ui {
 
-const char* askDumpName() { return nullptr; }
+// Each prompt starts empty; the name lives in the Dialogs until the next one.
+const char* askDumpName() {
+  Dialogs* d = Dialogs::current();
+  if (!d) return nullptr;
+  d->dumpName.fill('\0');
+  if (!editText(text::text(dialogText::dumpNamePrompt), d->dumpName.data(), dumpNameLength, 0)) return nullptr;
+  return d->dumpName.data();
+}
 
 }  // namespace ui
