@@ -16,10 +16,14 @@ using namespace menuAccess;
 int capitalOf(int code) {
   if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
   switch (code) {
-    case 132: return 142;
-    case 148: return 153;
-    case 129: return 154;
-    default: return code;
+    case 132:
+      return 142;
+    case 148:
+      return 153;
+    case 129:
+      return 154;
+    default:
+      return code;
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 using menuAccess::item;
 
 // Right-aligns the entry texts of a title in its slots' padding buffers: a
-// text of n characters gets maxLen - n leading spaces, cut so that no text
-// grows past paddedTextLength. A text already padded to maxLen stays as it is.
+// text of n characters gets maxLen - n leading spaces, but none grows past
+// paddedTextLength. A text already as long as that stays as it is.
 void padEntries(int title, int maxLen) {
   Menus& m = menuAccess::state();
   const int target = std::min(maxLen, paddedTextLength);
@@ -23,9 +23,9 @@ void padEntries(int title, int maxLen) {
     MenuItem& entry = item(e);
     const std::string former = entry.text;
     if (former.empty()) continue;
-    const int spaces = std::max(0, target - static_cast<int>(former.size()));
-    std::string padded = std::string(spaces, ' ') + former;
-    padded.resize(std::min<std::size_t>(padded.size(), paddedTextLength));
+    const int spaces = target - static_cast<int>(former.size());
+    if (spaces <= 0) continue;
+    const std::string padded = std::string(spaces, ' ') + former;
     char* buffer = m.paddedTexts[e].data();
     std::memcpy(buffer, padded.c_str(), padded.size() + 1);
     entry.text = buffer;

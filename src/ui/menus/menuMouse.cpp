@@ -51,8 +51,9 @@ void menuMouse() {
   Menus* menus = Menus::current();
   if (!menus || !menus->table) return;
   Menus& m = *menus;
-  int x = 0, y = 0, buttons = 0;
-  pollMouse(x, y, buttons);
+  // The main loop has just polled the press; its position is the one read.
+  const Input* input = Input::current();
+  int x = input ? input->mouse.x : 0, y = input ? input->mouse.y : 0, buttons = 0;
   const int t = titleAt(x, y);
   if (t < 0) return;
 

@@ -17,8 +17,8 @@
 namespace ui {
 
 constexpr int menuTableSize = 80;
-// The longest entry text the right-aligned menu pads to; a longer padding
-// is cut, so that the padded text ends where the longest one does or less.
+// The right-aligned menu pads its entry texts to at most this length, the
+// longest a help topic's title can be.
 constexpr int paddedTextLength = 79;
 
 // Handler of a title or entry; it receives the id of what was chosen.
@@ -174,9 +174,10 @@ void menuKeyboard(int character, int extended);
 int pullDownKeys();
 constexpr int switchTitle = -2;
 
-// Called by the main loop while a mouse button is down: a press on a title
-// opens it and tracks the pointer until release, which runs the entry under
-// it. A press elsewhere returns at once.
+// Called by the main loop right after a poll found a mouse button down: a
+// press at the position that poll read, when it lies on a title, opens the
+// title and tracks the pointer until release, which runs the entry under it.
+// A press elsewhere returns at once.
 void menuMouse();
 
 // Runs the current command (or the current title's own handler when it has
