@@ -15,8 +15,7 @@ int confirmBox(const char* question) {
   const DialogFrame frame = openDialogFrame(w, 10 * lh, text::text(dialogText::questionHint));
   pc::outtextxy(frame.x1 + (w - textWidth) / 2, frame.y1 + 5 * lh - 9, question);
   showMouseCursor();
-  const ButtonPair buttons =
-      createButtonPair(frame, text::text(dialogText::yes), text::text(dialogText::no));
+  const ButtonPair buttons = createButtonPair(frame, text::text(dialogText::yes), text::text(dialogText::no));
   const int answer = waitForAnswer(buttons);
   closeDialogFrame(frame);
   return answer;

@@ -9,7 +9,8 @@ const char* askDumpName() {
   Dialogs* d = Dialogs::current();
   if (!d) return nullptr;
   d->dumpName.fill('\0');
-  if (!editText(text::text(dialogText::dumpNamePrompt), d->dumpName.data(), dumpNameLength, 0)) return nullptr;
+  if (!editText(text::text(dialogText::dumpNamePrompt), d->dumpName.data(), dumpNameLength, 0))
+    return nullptr;
   return d->dumpName.data();
 }
 

@@ -200,8 +200,7 @@ int editText(const char* prompt, char* buffer, int maxLength, int numeric) {
 int editPassword(const char* prompt, char* buffer, int maxLength, int numeric) {
   Dialogs* d = Dialogs::current();
   if (d) d->maskedDisplay = true;
-  const int result =
-      runEntryField(prompt, buffer, maxLength, numeric == 1 ? digitsOnly : anyCharacter, true);
+  const int result = runEntryField(prompt, buffer, maxLength, numeric == 1 ? digitsOnly : anyCharacter, true);
   if (d) d->maskedDisplay = false;
   return result;
 }

@@ -63,7 +63,6 @@ class DialogTest : public support::ProgramFixture {
   std::vector<std::uint8_t> snapshot();
   int ticks() const { return tickCount; }
 
-
   text::TextTable texts;
   Display display;
   Input input;
