@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ui/dialogs/dialogFrame.h"
+
+// The settings form: several settings shown together in numbered rows, each
+// with its label, its current value and a small change button, above OK and
+// Cancel. A row's action (the caller's) usually opens a choice list or an
+// entry field and then sets the row's new value; only OK or Cancel ends the
+// form, and the caller decides what OK commits. The caller drives the loop:
+// addFormRow for each row, openSettingsForm, then pollSettingsForm until it
+// gives formOk or formCancelled.
+//
+// The program owns one SettingsForm for the whole run; constructing it (or
+// makeCurrent) makes it the current one, and the free functions below work on
+// the current one. Without a current SettingsForm no row is added and a poll
+// answers formCancelled.
+
+namespace ui {
+
+constexpr int formRowLimit = 9;
+
+// What pollSettingsForm gives.
+constexpr int formUndecided = -1;
+constexpr int formOk = 1;
+constexpr int formCancelled = 2;
+
+// A row's action; it receives the row's index.
+using FormAction = void (*)(int row);
+
+struct FormRow {
+  // Neither text is copied: the caller keeps them alive and may change the
+  // value's characters.
+  const char* label = nullptr;
+  const char* value = nullptr;
+  FormAction action = nullptr;
+  // The change button's slot; -1 until the form draws the row.
+  int button = -1;
+};
+
+class SettingsForm {
+ public:
+  // A fresh, empty, closed form, made current.
+  SettingsForm();
+  // Stops being the current one.
+  ~SettingsForm();
+  SettingsForm(const SettingsForm&) = delete;
+  SettingsForm& operator=(const SettingsForm&) = delete;
+
+  void makeCurrent();
+  static SettingsForm* current();
+
+  // Rows in the order they were added. Invariant: rowCount <= formRowLimit.
+  std::array<FormRow, formRowLimit> rows{};
+  std::uint16_t rowCount = 0;
+  // The rows present when the form opened; rows added later are not drawn.
+  std::uint16_t drawnRows = 0;
+  bool open = false;
+
+  // The box with the status text shown before it opened, and the columns.
+  DialogFrame frame;
+  int labelX = 0;
+  int valueX = 0;
+  int rowButtonX = 0;
+  int rowButtonWidth = 0;
+  int okButton = -1;
+  int cancelButton = -1;
+  // The status hint while the form is open; the status line points into it.
+  std::array<char, 128> hint{};
+};
+
+// Adds a row. Returns its index, or -1 (nothing added) when the label is
+// empty or the form already has formRowLimit rows.
+int addFormRow(const char* label, const char* value, FormAction action);
+// Opens the form over the screen with `title` above its rows.
+void openSettingsForm(const char* title);
+// One step of the form's loop: reads the mouse and one key; a row's button
+// or its digit key runs the row's action. Returns formUndecided, or, once OK
+// (Enter) or Cancel (Escape) was chosen, closes the form, empties it and
+// returns formOk or formCancelled.
+int pollSettingsForm();
+// Gives row k a new value text and, while the form is open, redraws it.
+void setFormRowValue(int k, const char* value);
+
+}  // namespace ui
