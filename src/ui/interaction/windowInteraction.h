@@ -12,8 +12,8 @@
 //
 // The program owns one WindowInteraction for the whole run; constructing it
 // (or makeCurrent) makes it the current one, and the free functions below
-// work on the current one. Without a current WindowInteraction they do
-// nothing and return 0. The windowBusy flag that holds window refreshes off
+// work on the current one. Without a current WindowInteraction all of them
+// but drawOutline do nothing and return 0. The windowBusy flag that holds window refreshes off
 // during an interaction is the window manager's (setWindowBusy).
 
 namespace ui {
