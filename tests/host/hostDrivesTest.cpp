@@ -3,26 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <random>
 
 #include "host/hostDrives.h"
+#include "sim/tempDirectory.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh directory for one test, removed with everything in it afterwards.
 struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() / ("pbxcon-drives-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-    path = fs::canonical(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+  sim::TempDirectory directory;
+  fs::path path = directory.path();
 };
 
 // The DOS form of a host directory on a C: that is the host's root.

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "host/hostPrinters.h"
 #include "pc/bios.h"
+#include "sim/tempDirectory.h"
 
 namespace host {
 namespace {
@@ -16,16 +16,10 @@ using pc::Bios;
 
 constexpr int ready = Bios::PRN_SELECTED | Bios::PRN_NOT_BUSY;
 
+// A fresh directory for one test, removed with everything in it afterwards.
 struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() / ("pbxcon-printers-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+  sim::TempDirectory directory;
+  fs::path path = directory.path();
 };
 
 std::string readFile(const fs::path& path) {

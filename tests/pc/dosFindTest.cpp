@@ -3,27 +3,20 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <random>
 
 #include "pc/dosNames.h"
 #include "pc/dosServices.h"
+#include "sim/tempDirectory.h"
 
 namespace pc {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh directory for one test, removed with everything in it afterwards.
 struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() / ("pbxcon-find-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-    path = fs::canonical(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+  sim::TempDirectory directory;
+  fs::path path = directory.path();
 };
 
 void writeFile(const fs::path& path, const std::string& bytes) {
