@@ -62,17 +62,6 @@ void drawStatusLine() {
   pc::outtextxy(pc::textwidth("X"), maxY, ui::getStatusText());
 }
 
-void drawEmptyMenuBar() {
-  const int h = ui::lineHeight();
-  const int maxX = pc::getmaxx();
-  const bool monochrome = ui::colourMode() == ui::monochromeScheme;
-  solidLines();
-  solidFill(ui::slot::menuBackground);
-  pc::bar(0, h + 6, maxX, monochrome ? 2 * h + 10 : 2 * h + 9);
-  pc::setcolor(monochrome ? pc::BLACK : pc::WHITE);
-  pc::line(0, 2 * h + 10, maxX, 2 * h + 10);
-}
-
 void drawDesktop() {
   const bool flipping = ui::pageFlipping();
   const int page = 1 - ui::shownPage();

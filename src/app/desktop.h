@@ -17,9 +17,6 @@ void drawStatusLine();
 // then shown in one step; otherwise it is drawn in place and the mouse
 // pointer shown again at the end.
 void drawDesktop();
-// The menu bar's background and lower line without titles: what the bar
-// shows until the menu system draws it.
-void drawEmptyMenuBar();
 
 // Creates the call-charge window (TEXT 239) and the configuration window
 // (TEXT 240), both closed; the stored layout decides whether they open.

@@ -2,37 +2,53 @@
 
 #include "app/desktop.h"
 #include "app/program.h"
+#include "app/programMenus.h"
 #include "pc/keyboard.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/interaction/windowInteraction.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/popupArea.h"
 #include "ui/windows/screenDump.h"
 
 namespace app {
 
 namespace {
+
 // The extended code passed on with an ordinary key.
 constexpr int noExtendedCode = 255;
+// Shown once at start when the language file brings no help topic; a fixed
+// text, as there is no text of the table to take it from.
+constexpr const char* noHelpMessage = "No #HELP information";
+
+// One key: the screen dump key works even under a pop-up area, which
+// otherwise consumes what is typed.
+void handleKey() {
+  const int c = ui::readKey();
+  const int e = c == 0 ? ui::readKey() : noExtendedCode;
+  if (e == pc::Keyboard::ALT_KEYPAD_ENTER) ui::screenDump();
+  if (!ui::popupOpen()) ui::menuKeyboard(c, e);
+}
+
 }  // namespace
 
 void runMainLoop() {
+  const ProgramHooks& hooks = Program::current().hooks;
+  appendExitEntry();
+  if (hooks.buildHelpMenu) hooks.buildHelpMenu();
   drawDesktop();
+  // The full redraw of the page-flipping mode leaves the pointer hidden.
   if (ui::pageFlipping()) ui::showMouseCursor();
+  if (hooks.noHelpTopics && hooks.noHelpTopics()) ui::messageBox(noHelpMessage);
   for (;;) {
-    if (ui::keyAvailable()) {
-      const int c = ui::readKey();
-      const int e = c == 0 ? ui::readKey() : noExtendedCode;
-      if (e == pc::Keyboard::ALT_KEYPAD_ENTER) ui::screenDump();
-      // The menu system takes over this dispatch: it will get every key
-      // while no pop-up area is open, and Alt+F10 is then the accelerator of
-      // its exit entry. Until it exists, Alt+F10 alone is looked at.
-      if (!ui::popupOpen() && e == pc::Keyboard::ALT_F10) {
-        if (auto exitHandler = Program::current().exitHandler) exitHandler();
-      }
+    if (ui::keyAvailable()) handleKey();
+    int x = 0, y = 0, buttons = 0;
+    ui::pollMouse(x, y, buttons);
+    if (buttons != 0 && !ui::popupOpen()) {
+      ui::menuMouse();
+      ui::dispatchWindowMouse();
     }
-    // The menus and the windows take mouse presses once they exist; the poll
-    // keeps the pointer moving and the tick running.
-    ui::pollMouse();
   }
 }
 

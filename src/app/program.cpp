@@ -9,6 +9,7 @@
 #include "app/interimLink.h"
 #include "app/mainLoop.h"
 #include "app/programFiles.h"
+#include "app/programMenus.h"
 #include "app/shutdown.h"
 #include "pc/dos.h"
 #include "text/languageFile.h"
@@ -43,6 +44,8 @@ std::string ownPath(int argc, char** argv) {
   return argv[0];
 }
 
+int askToLeaveModified() { return ui::confirmBox(text::text(234)); }
+
 }  // namespace
 
 Program::Program() {
@@ -55,8 +58,24 @@ Program::Program() {
     return std::string(programFileName(std::string(extension).c_str()));
   };
   settings.shutdownScreenHook = releaseScreen;
+  menus.makeCurrent();
+  interaction.makeCurrent();
+  dialogs.makeCurrent();
+  listBox.makeCurrent();
+  settingsForm.makeCurrent();
   windows.fullRedrawHook = drawDesktop;
-  hooks.drawMenuBar = drawEmptyMenuBar;
+  // The window menu fills updateWindowMenuHook itself when it is built.
+  windows.menuActiveHook = ui::menuActive;
+  menus.drawStatusLineHook = drawStatusLine;
+  dialogs.drawStatusLineHook = drawStatusLine;
+  saveUnder.dumpNameHook = ui::askDumpName;
+  hooks.allocMenuTable = ui::allocMenuTable;
+  hooks.freeMenuTable = ui::freeMenuTable;
+  hooks.drawMenuBar = ui::drawMenuBar;
+  hooks.buildFirstMenu = buildFirstMenu;
+  hooks.buildWindowMenu = ui::buildWindowMenu;
+  hooks.noHelpTopics = noHelpTopics;
+  hooks.confirmExit = askToLeaveModified;
   hooks.tickHandler = interimTickHandler;
   hooks.openLink = interimOpenLink;
   runningProgram = this;

@@ -9,8 +9,13 @@
 #include "link/portTable.h"
 #include "settings/settings.h"
 #include "text/textTable.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/listBox.h"
+#include "ui/dialogs/settingsForm.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/interaction/windowInteraction.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -27,10 +32,19 @@ struct ProgramHooks {
   // Writes DEFAULT.DAT into the program directory; a failure is ignored.
   void (*writeDefaultsFile)() = nullptr;
   // The first pull-down menu with the settings entries, told the driver.
+  // Until the settings menu exists, the program's own stand-in adds only its
+  // title (buildFirstMenu of programMenus.h).
   void (*buildFirstMenu)(int driver) = nullptr;
   // The window menu and the help window.
   void (*buildWindowMenu)() = nullptr;
   void (*createHelpWindow)() = nullptr;
+  // The help index and the help menu from HELP 100 to 199, built by the main
+  // loop before the first desktop drawing so that the help menu is the last
+  // title of the bar; and whether that index holds no topic. Until the help
+  // menu exists no menu is built and the program looks for topics itself
+  // (noHelpTopics of programMenus.h).
+  void (*buildHelpMenu)() = nullptr;
+  bool (*noHelpTopics)() = nullptr;
   // The file and exchange entries, the configuration menu and the charges
   // menu, built in this order.
   void (*buildFileMenuEntries)() = nullptr;
@@ -40,8 +54,8 @@ struct ProgramHooks {
   // null hook counts as done) and given back when the screen shuts down.
   int (*allocMenuTable)() = nullptr;
   void (*freeMenuTable)() = nullptr;
-  // Draws the menu bar under the title bar. Until the menu system exists,
-  // the bar is drawn empty (drawEmptyMenuBar).
+  // Draws the menu bar under the title bar; null leaves the bar as the
+  // desktop fill left it.
   void (*drawMenuBar)() = nullptr;
   // Marks every reply slot of the transfer protocol free.
   void (*freeAllSlots)() = nullptr;
@@ -50,8 +64,9 @@ struct ProgramHooks {
   // and drops what arrives.
   void (*tickHandler)() = nullptr;
   void (*openLink)(int port) = nullptr;
-  // Asks whether to leave although the configuration was modified (TEXT
-  // 234); 1 for yes. A null hook answers yes.
+  // Asks whether to leave although the configuration was modified; 1 for
+  // yes. The program asks with confirmBox and TEXT 234; a null hook answers
+  // yes.
   int (*confirmExit)() = nullptr;
   // The line grid windows' handlers for the two main windows.
   ui::ClickHandler chargesClick = nullptr;
@@ -86,6 +101,13 @@ class Program {
   ui::WindowManager windows;
   ui::SaveUnder saveUnder;
   settings::Settings settings;
+  // After the window manager: the menus fill its menuActiveHook when they
+  // are made current.
+  ui::Menus menus;
+  ui::WindowInteraction interaction;
+  ui::Dialogs dialogs;
+  ui::ListBox listBox;
+  ui::SettingsForm settingsForm;
 
   // The program file's path in DOS form; the base of every file the program
   // keeps beside itself.

@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "pc/graphics.h"
 #include "settings/textField.h"
+#include "ui/windows/windowRecord.h"
 
 namespace apptest {
 
@@ -44,6 +46,37 @@ settings::SettingsFile decodeSettings(const std::string& bytes) {
   return settings::decodeSettingsFile(raw);
 }
 
+std::string windowLayout(bool chargesOpen, bool configurationOpen) {
+  std::string layout;
+  const struct {
+    std::int16_t x, y;
+    bool open;
+  } windows[2] = {{5, 5, chargesOpen}, {400, 400, configurationOpen}};
+  for (int i = 0; i < 2; ++i) {
+    ui::WindowRecord record;
+    record.index = static_cast<std::int16_t>(i);
+    record.open = windows[i].open ? 1 : 0;
+    record.x = windows[i].x;
+    record.y = windows[i].y;
+    record.width = record.minWidth = 600;
+    record.height = record.minHeight = 300;
+    std::uint8_t bytes[ui::recordLayout::size];
+    ui::writeRecordBytes(record, bytes);
+    layout.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  return layout;
+}
+
+std::string englishWithoutHelpPages() {
+  std::istringstream in(englishTexts());
+  std::string kept, line;
+  while (std::getline(in, line)) {
+    const bool helpPage = line.rfind("#HELP 1", 0) == 0;
+    if (!helpPage) kept += line + "\n";
+  }
+  return kept;
+}
+
 Console::Console(const sim::TestMachineConfig& config) : machine_(config) {}
 
 Console::~Console() { driver_.reset(); }
@@ -61,8 +94,9 @@ Console& Console::withSettings(const settings::SettingsFile& file) {
 sim::Driver& Console::start(std::vector<std::string> arguments, std::function<void(app::Program&)> prepare) {
   if (driver_) throw std::logic_error("the console was started already");
   arguments.insert(arguments.begin(), "C:\\PBXCON.EXE");
-  driver_ = std::make_unique<sim::Driver>(machine_, [arguments, prepare]() mutable {
+  driver_ = std::make_unique<sim::Driver>(machine_, [this, arguments, prepare]() mutable {
     const auto program = std::make_unique<app::Program>();
+    program_ = program.get();
     // Passwords are hashed cheaply: the tests run under the sanitizers.
     program->settings.passwordCost = 4;
     if (prepare) prepare(*program);
@@ -73,6 +107,12 @@ sim::Driver& Console::start(std::vector<std::string> arguments, std::function<vo
   });
   driver_->start();
   return *driver_;
+}
+
+std::vector<std::uint8_t> Console::snapshot() {
+  const pc::Graphics& g = graphics();
+  const std::uint8_t* page = g.page(g.visualPage());
+  return std::vector<std::uint8_t>(page, page + g.width() * g.height());
 }
 
 support::PageReader Console::screen() {

@@ -28,6 +28,15 @@ settings::SettingsFile vgaSettings(int colourMode = 1);
 std::string settingsFileBytes(const settings::SettingsFile& file);
 settings::SettingsFile decodeSettings(const std::string& bytes);
 
+// A window layout file as a previous run left it: one record per main
+// window (the call-charge window, then the configuration window) at its
+// place and size of creation, open as `open` says; windows opened later are
+// stacked above.
+std::string windowLayout(bool chargesOpen, bool configurationOpen);
+
+// The English texts without any help page (HELP 100 to 199).
+std::string englishWithoutHelpPages();
+
 // The console on a fresh test machine, started as a user starts it: with a
 // language file in the current directory, a settings file beside the
 // program, and command-line arguments. Usable inside a table loop: each
@@ -55,10 +64,15 @@ class Console {
   bool graphicsOn() { return machine_.machine().graphics().active(); }
   const pc::Graphics& graphics() { return machine_.machine().graphics(); }
   support::PageReader screen();
+  // The running program. Pre: started.
+  app::Program& program() { return *program_; }
+  // The pixels of the shown page, to compare a screen with a later one.
+  std::vector<std::uint8_t> snapshot();
 
  private:
   sim::TestMachine machine_;
   std::unique_ptr<sim::Driver> driver_;
+  app::Program* program_ = nullptr;
 };
 
 }  // namespace apptest

@@ -6,7 +6,6 @@
 #include "app/programFiles.h"
 #include "consoleFixture.h"
 #include "pc/graphics.h"
-#include "pc/keyboard.h"
 
 namespace apptest {
 namespace {
@@ -62,20 +61,6 @@ TEST(GraphicsSetup, ModeSchemeAndPagesFromTheAdapterAndTheSettings) {
     EXPECT_EQ(program->display.desktop.bottom, s.maxY - 8 - 4);
     EXPECT_TRUE(console.machine().machine().dos().breakIgnored());
   }
-}
-
-const char* dumpName() { return "A"; }
-
-TEST(MainLoop, AltKeypadEnterMakesAScreenDump) {
-  Console console;
-  console.withLanguage().withSettings();
-  console.start({}, [](app::Program& p) { p.saveUnder.dumpNameHook = dumpName; });
-  console.driver().key('x');
-  console.driver().extendedKey(pc::Keyboard::F10);
-  EXPECT_FALSE(console.machine().fileExists("A.IMG"));
-  console.driver().extendedKey(pc::Keyboard::ALT_KEYPAD_ENTER);
-  EXPECT_TRUE(console.machine().fileExists("A.IMG"));
-  EXPECT_FALSE(console.driver().ended());
 }
 
 struct FileName {

@@ -8,35 +8,14 @@
 #include "pc/graphics.h"
 #include "support/screenCompare.h"
 #include "ui/display/colourSchemes.h"
-#include "ui/windows/windowRecord.h"
 
 namespace apptest {
 namespace {
 
-// A window layout with both main windows open, as a previous run left it:
-// the call-charge window first, then the configuration window on top.
-std::string bothWindowsOpen() {
-  std::string layout;
-  const struct { std::int16_t x, y; } positions[2] = {{5, 5}, {400, 400}};
-  for (int i = 0; i < 2; ++i) {
-    ui::WindowRecord record;
-    record.index = static_cast<std::int16_t>(i);
-    record.open = 1;
-    record.x = positions[i].x;
-    record.y = positions[i].y;
-    record.width = record.minWidth = 600;
-    record.height = record.minHeight = 300;
-    std::uint8_t bytes[ui::recordLayout::size];
-    ui::writeRecordBytes(record, bytes);
-    layout.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  }
-  return layout;
-}
-
 // Starts the console with its windows open, in colour scheme `scheme`.
 void startWithWindows(Console& console, const settings::SettingsFile& file) {
   console.withLanguage().withSettings(file);
-  console.machine().writeFile(layoutName, bothWindowsOpen());
+  console.machine().writeFile(layoutName, windowLayout(true, true));
   console.start();
   ASSERT_FALSE(console.driver().ended()) << console.standardError() << console.standardOutput();
 }
@@ -92,7 +71,7 @@ TEST(StartScreen, EachPartInItsSchemeColours) {
       {"title bar frame, top edge", 40, 0, -1, pc::WHITE},
       {"title bar line in the title colour", 40, lineHeight + 4, ui::slot::titleText, 0},
       {"title bar lower edge in the band colour", 40, lineHeight + 5, ui::slot::titleBand, 0},
-      {"menu bar", 40, lineHeight + 8, ui::slot::menuBackground, 0},
+      {"menu bar between its titles", 300, lineHeight + 8, ui::slot::menuBackground, 0},
       {"desktop left of the windows", 2, middleY, ui::slot::desktop, 0},
       {"call-charge window frame, not active", chargesFrameLeft, middleY, ui::slot::window, 0},
       {"configuration window focus frame", configurationFrameLeft, middleY, ui::slot::focus, 0},
@@ -111,6 +90,10 @@ TEST(StartScreen, EachPartInItsSchemeColours) {
     // The status text in its colour, placed by its baseline's bottom at the
     // screen's last row, one character in.
     EXPECT_TRUE(screen.showsText("Click a menu", ui::colourSchemes[scheme][ui::slot::statusText]));
+    // The first menu title in the menu text colour; its hot letter F is
+    // drawn again in the hot-key colour.
+    EXPECT_TRUE(screen.showsText("ile", ui::colourSchemes[scheme][ui::slot::menuText]));
+    EXPECT_TRUE(screen.showsText("F", ui::colourSchemes[scheme][ui::slot::menuHotKey]));
   }
 }
 

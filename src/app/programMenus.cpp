@@ -1,0 +1,57 @@
+#include "app/programMenus.h"
+
+#include "app/program.h"
+#include "pc/keyboard.h"
+#include "text/textTable.h"
+#include "ui/menus/menus.h"
+
+namespace app {
+
+namespace {
+
+constexpr int firstMenuTitle = 0;
+constexpr int exitEntry = 8;
+constexpr int firstHelpPage = 100;
+constexpr int lastHelpPage = 199;
+// A help page starts with an entry whose first character is this.
+constexpr char topicMark = '_';
+
+void runExitHandler(int) {
+  if (auto exitHandler = Program::current().exitHandler) exitHandler();
+}
+
+}  // namespace
+
+void buildFirstMenu(int) {
+  ui::MenuItemSpec title;
+  title.text = text::menu(firstMenuTitle);
+  title.quickHelp = "";
+  ui::addMenuEntry(title);
+}
+
+void appendExitEntry() {
+  const ui::Menus* menus = ui::Menus::current();
+  if (!menus || !menus->table || menus->firstTitle < 0) return;
+  ui::MenuItemSpec spec;
+  spec.flags = ui::menuFlag::command | ui::menuFlag::enabled;
+  spec.parentId = menus->table[menus->firstTitle].id;
+  spec.text = "";
+  spec.quickHelp = "";
+  ui::addMenuEntry(spec);
+  if (text::menu(exitEntry)[0] == '\0') return;
+  spec.text = text::menu(exitEntry);
+  spec.hotLetter = static_cast<std::uint8_t>(text::keys(exitEntry));
+  spec.quickHelp = text::qhlp(exitEntry);
+  spec.accelerator = pc::Keyboard::ALT_F10;
+  spec.onCommand = runExitHandler;
+  ui::addMenuEntry(spec);
+}
+
+bool noHelpTopics() {
+  for (int n = firstHelpPage; n <= lastHelpPage; ++n) {
+    if (text::help(n)[0] == topicMark) return false;
+  }
+  return true;
+}
+
+}  // namespace app
