@@ -17,7 +17,9 @@ inline Machine& machine() { return Machine::current(); }
 inline std::uint8_t inportb(std::uint16_t port) { return machine().inportb(port); }
 inline void outportb(std::uint16_t port, std::uint8_t value) { machine().outportb(port, value); }
 inline InterruptHandler getvect(int vector) { return machine().getvect(static_cast<std::uint8_t>(vector)); }
-inline void setvect(int vector, InterruptHandler handler) { machine().setvect(static_cast<std::uint8_t>(vector), handler); }
+inline void setvect(int vector, InterruptHandler handler) {
+  machine().setvect(static_cast<std::uint8_t>(vector), handler);
+}
 inline void disable() { machine().disable(); }
 inline void enable() { machine().enable(); }
 
@@ -58,7 +60,9 @@ inline void prnFlush() {
 }
 
 // DOS.
-inline std::FILE* dosOpen(std::string_view path, const char* mode) { return machine().dos().open(path, mode); }
+inline std::FILE* dosOpen(std::string_view path, const char* mode) {
+  return machine().dos().open(path, mode);
+}
 inline long filelength(std::FILE* file) { return Dos::fileLength(file); }
 inline int findfirst(std::string_view pattern, FindBlock* block, int attributes) {
   return machine().dos().findFirst(pattern, *block, static_cast<std::uint8_t>(attributes));

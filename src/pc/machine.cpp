@@ -111,7 +111,9 @@ void Machine::mouseCall(MouseRegs& regs) {
     backend_.inputPoll(*this, pollIdle());
   }
   enter(0);
-  if (regs.ax == 0) mouse_.setScreen(graphics_.width() ? graphics_.width() : 640, graphics_.height() ? graphics_.height() : 200);
+  if (regs.ax == 0)
+    mouse_.setScreen(graphics_.width() ? graphics_.width() : 640,
+                     graphics_.height() ? graphics_.height() : 200);
   mouse_.call(regs);
 }
 
@@ -152,7 +154,9 @@ void Machine::attachSerial(int n, std::unique_ptr<SerialLine> line) {
 
 Uart8250* Machine::com(int n) { return n >= 1 && n <= 4 ? com_[n - 1].get() : nullptr; }
 
-void Machine::attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer) { lpt_.at(n - 1) = std::move(printer); }
+void Machine::attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer) {
+  lpt_.at(n - 1) = std::move(printer);
+}
 
 ParallelPrinter* Machine::lpt(int n) { return n >= 1 && n <= 4 ? lpt_[n - 1].get() : nullptr; }
 

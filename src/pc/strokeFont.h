@@ -18,9 +18,9 @@ struct StrokeGlyph {
   std::span<const StrokeStep> steps;
 };
 
-constexpr int smallFontAscent = 6;   // units from the cell top to the baseline
+constexpr int smallFontAscent = 6;  // units from the cell top to the baseline
 constexpr int smallFontBaseline = smallFontAscent;
-constexpr int smallFontHeight = 8;   // cell height in units, descenders included
+constexpr int smallFontHeight = 8;  // cell height in units, descenders included
 
 // The glyph of a character; characters the font lacks draw as a blank of the
 // width of a space.

@@ -1,9 +1,8 @@
-#include "support/pageReader.h"
-
 #include <gtest/gtest.h>
 
 #include "pc/bgi.h"
 #include "sim/testMachine.h"
+#include "support/pageReader.h"
 
 namespace support {
 namespace {
