@@ -22,7 +22,7 @@ def exit_by_key(program, display):
         window = find_window(env, console.process.pid)
         wait_for(env, window, desktop_shown, "the desktop")
         run_tool(env, "xdotool", "windowfocus", "--sync", window)
-        run_tool(env, "xdotool", "key", "a", "Return", "F1")  # ordinary and extended keys change nothing yet
+        run_tool(env, "xdotool", "key", "a", "Return", "F1")  # keys no menu or window takes change nothing
         if console.process.poll() is not None:
             raise Failure("the console ended on an ordinary key")
         run_tool(env, "xdotool", "key", "alt+F10")

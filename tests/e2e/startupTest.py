@@ -64,12 +64,13 @@ def shows_the_desktop(program, display):
     with Installation(program) as installed, Console(installed.program, env, installed.directory) as console:
         window = find_window(env, console.process.pid)
         image = wait_for(env, window, lambda image: close_to(image.page(160, 200), DESKTOP), "the desktop")
-        # The status line and the menu bar in white, the title bar a
-        # checkerboard of white and black: half as bright on average.
+        # The status line and the menu bar between its titles in white, the
+        # title bar a checkerboard of white and black: half as bright on
+        # average.
         if not close_to(image.page(600, 345), WHITE):
             raise Failure(f"the status line shows {image.page(600, 345)}")
-        if not close_to(image.page(600, 20), WHITE):
-            raise Failure(f"the menu bar shows {image.page(600, 20)}")
+        if not close_to(image.page(300, 20), WHITE):
+            raise Failure(f"the menu bar shows {image.page(300, 20)}")
         mean = image.page_mean(8, 2, 71, 9)
         if not all(100 <= channel <= 155 for channel in mean):
             raise Failure(f"the title bar's pattern averages {mean}")
