@@ -43,8 +43,8 @@ class MenuConsole {
  public:
   // The console with the English texts, a serial line on COM1 opened by
   // the first ticks, both main windows open, and the pointer at rest.
-  void start() {
-    console.withLanguage().withSettings();
+  void start(const std::string& language = englishTexts()) {
+    console.withLanguage(language).withSettings();
     console.machine().writeFile(layoutName, windowLayout(true, true));
     peer = &console.machine().attachSerial(1);
     console.start();
@@ -151,6 +151,22 @@ TEST(MenuRun, TheExitEntryEndsTheProgramHoweverItIsChosen) {
     EXPECT_EQ(run.peer->takeSent(), closingMessage);
     EXPECT_FALSE(run.console.graphicsOn());
   }
+}
+
+TEST(MenuRun, WithoutAnExitTextTheFirstMenuHasNoExitEntry) {
+  // A later definition replaces the English one.
+  std::string language = englishTexts();
+  language.insert(language.rfind("#END"), "#MENU 008 \"\"\n");
+  MenuConsole run;
+  run.start(language);
+  run.user().extendedKey(pc::Keyboard::ALT_F10);
+  EXPECT_FALSE(run.user().ended()) << "Alt+F10 is nobody's accelerator now";
+  run.user().altKey('f');
+  ASSERT_TRUE(run.menus().active);
+  EXPECT_EQ(run.menus().currentCommand, -1) << "a separator alone cannot be highlighted";
+  run.user().key(13);
+  EXPECT_FALSE(run.menus().active);
+  EXPECT_FALSE(run.user().ended());
 }
 
 TEST(MenuRun, TheMouseOpensAndTracksMenusWhileItsButtonIsDown) {
