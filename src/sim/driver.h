@@ -65,6 +65,10 @@ class Driver : private SimBackend::Hook {
   void advanceTicks(std::uint32_t n);
 
   // The user: each changes the keyboard or mouse, then runs until idle.
+  // Idle is the first poll that finds nothing new, which may fall between two
+  // reads a program makes back to back (a press read, then read again as a
+  // drag starts); a test of such code lets a few milliseconds pass
+  // (advanceMs) after each action, as a person's hand would.
   void key(std::uint8_t ch);
   void extendedKey(std::uint8_t scan);
   void altKey(char letter);
