@@ -36,8 +36,19 @@ void Machine::deliverInterrupts() {
     if (!vector) return;
     pic_.acknowledge(*vector);
     ++activity_;
-    inHandler_ = true;
-    interruptsEnabled_ = false;
+    // The handler runs with interrupts disabled; they come back on however it
+    // leaves, also when it ends the process.
+    struct HandlerScope {
+      Machine& m;
+      explicit HandlerScope(Machine& machine) : m(machine) {
+        m.inHandler_ = true;
+        m.interruptsEnabled_ = false;
+      }
+      ~HandlerScope() {
+        m.interruptsEnabled_ = true;
+        m.inHandler_ = false;
+      }
+    } scope(*this);
     if (InterruptHandler handler = vectors_[*vector]) {
       handler();
     } else {
@@ -45,8 +56,6 @@ void Machine::deliverInterrupts() {
       if (*vector >= 0x70) pic_.writePort(Pic8259Pair::slaveCommand, Pic8259Pair::nonSpecificEoi);
       pic_.writePort(Pic8259Pair::masterCommand, Pic8259Pair::nonSpecificEoi);
     }
-    interruptsEnabled_ = true;
-    inHandler_ = false;
   }
 }
 

@@ -165,3 +165,20 @@ TEST(InterruptDelivery, VectorsAreSavedAndRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+void exitingHandler() { pc::exitProcess(5); }
+
+// A handler that ends the process unwinds through the machine; the machine
+// is left with interrupts on and no handler running.
+TEST(InterruptDelivery, AHandlerThatEndsTheProcessLeavesInterruptsOn) {
+  Fixture f;
+  f.machine.setvect(0x0C, exitingHandler);
+  f.machine.pic().raise(4);
+  EXPECT_THROW(pc::inportb(0x21), pc::ProcessExit);
+  EXPECT_TRUE(f.machine.interruptsEnabled());
+  EXPECT_FALSE(f.machine.inInterrupt());
+}
+
+}  // namespace
