@@ -11,7 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh host directory for one test, removed afterwards.
 // A fresh directory for one test, removed with everything in it afterwards.
 struct TempDir {
   sim::TempDirectory directory;

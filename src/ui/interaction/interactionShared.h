@@ -43,6 +43,13 @@ std::int16_t& edgeOf(WindowRect& r, Edge edge);
 // one puts the edge at exactly the minimum from the opposite edge.
 void settleEdge(WindowRect& o, Edge edge, const WindowRecord& w);
 
+// A move ends at the outline `o`: the frame takes its place and the window's
+// position (relative to the desktop area) follows it.
+void moveFrameTo(WindowRecord& r, const WindowRect& o);
+// A resize ends at the outline `o`: position and size follow it, and the
+// frame is left for the next layout to compute.
+void resizeTo(WindowRecord& r, const WindowRect& o);
+
 // A rectangle from plain ints.
 WindowRect rectOf(int left, int top, int right, int bottom);
 

@@ -60,6 +60,25 @@ void moveOutline(const WindowRect& r) {
 
 WindowRect frameOf(const WindowRecord& w) { return {w.frameLeft, w.frameTop, w.frameRight, w.frameBottom}; }
 
+void moveFrameTo(WindowRecord& r, const WindowRect& o) {
+  const DesktopArea& d = desktopArea();
+  r.frameLeft = o.left;
+  r.frameTop = o.top;
+  r.frameRight = o.right;
+  r.frameBottom = o.bottom;
+  r.x = static_cast<std::int16_t>(o.left - d.left);
+  r.y = static_cast<std::int16_t>(o.top - d.top);
+}
+
+void resizeTo(WindowRecord& r, const WindowRect& o) {
+  const DesktopArea& d = desktopArea();
+  r.x = static_cast<std::int16_t>(o.left - d.left);
+  r.y = static_cast<std::int16_t>(o.top - d.top);
+  r.width = static_cast<std::int16_t>(o.right - o.left);
+  r.height = static_cast<std::int16_t>(o.bottom - o.top);
+  r.frameLeft = r.frameTop = r.frameRight = r.frameBottom = -1;
+}
+
 bool sameRect(const WindowRect& a, const WindowRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -111,12 +111,7 @@ int moveWindowByKeys(int i) {
     showMouseCursor();
     return 0;
   }
-  r.frameLeft = o.left;
-  r.frameTop = o.top;
-  r.frameRight = o.right;
-  r.frameBottom = o.bottom;
-  r.x = static_cast<std::int16_t>(o.left - d.left);
-  r.y = static_cast<std::int16_t>(o.top - d.top);
+  moveFrameTo(r, o);
   raiseWindow(i);
   redrawAfterChange();
   restoreStatus(previous);
@@ -159,12 +154,7 @@ int sizeWindowByKeys(int i) {
     showMouseCursor();
     return 0;
   }
-  const DesktopArea& d = desktopArea();
-  r.x = static_cast<std::int16_t>(o.left - d.left);
-  r.y = static_cast<std::int16_t>(o.top - d.top);
-  r.width = static_cast<std::int16_t>(o.right - o.left);
-  r.height = static_cast<std::int16_t>(o.bottom - o.top);
-  r.frameLeft = r.frameTop = r.frameRight = r.frameBottom = -1;
+  resizeTo(r, o);
   raiseWindow(i);
   layoutWindow(i);
   redrawAfterChange();

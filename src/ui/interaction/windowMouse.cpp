@@ -99,12 +99,7 @@ bool resizeDrag(int w, Edge edge, int x, int y) {
   removeOutline();
   if (sameRect(o, frame)) return false;
 
-  const DesktopArea& d = desktopArea();
-  r.x = static_cast<std::int16_t>(o.left - d.left);
-  r.y = static_cast<std::int16_t>(o.top - d.top);
-  r.width = static_cast<std::int16_t>(o.right - o.left);
-  r.height = static_cast<std::int16_t>(o.bottom - o.top);
-  r.frameLeft = r.frameTop = r.frameRight = r.frameBottom = -1;
+  resizeTo(r, o);
   hideMouseCursor();
   raiseWindow(w);
   redrawAfterChange();
@@ -147,12 +142,7 @@ bool moveDrag(int w, int x, int y) {
   showMouseCursor();
   if (o.left == frame.left && o.top == frame.top && w == activeWindow()) return false;
 
-  r.frameLeft = o.left;
-  r.frameTop = o.top;
-  r.frameRight = o.right;
-  r.frameBottom = o.bottom;
-  r.x = static_cast<std::int16_t>(o.left - d.left);
-  r.y = static_cast<std::int16_t>(o.top - d.top);
+  moveFrameTo(r, o);
   hideMouseCursor();
   raiseWindow(w);
   redrawAfterChange();
