@@ -63,6 +63,11 @@ inline void prnFlush() {
 inline std::FILE* dosOpen(std::string_view path, const char* mode) {
   return machine().dos().open(path, mode);
 }
+// The whole new content of a file, written so that a failure leaves the old
+// file whole.
+inline WriteResult writeWholeFile(std::string_view path, const void* data, std::size_t size) {
+  return machine().dos().writeWhole(path, data, size);
+}
 inline long filelength(std::FILE* file) { return Dos::fileLength(file); }
 inline int findfirst(std::string_view pattern, FindBlock* block, int attributes) {
   return machine().dos().findFirst(pattern, *block, static_cast<std::uint8_t>(attributes));

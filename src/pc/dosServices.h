@@ -42,6 +42,11 @@ struct FindBlock {
   std::size_t next = 0;
 };
 
+// How a whole-file write ended. `cannotCreate`: the new file could not be
+// made beside the old one; `writeFailed`: writing, flushing or renaming it
+// failed (a full disk). In both cases the old file is as it was.
+enum class WriteResult { written, cannotCreate, writeFailed };
+
 struct DosDateTime {
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
@@ -89,6 +94,16 @@ class Dos {
   // fopen with a DOS path; null when it cannot be opened. Text and binary
   // modes are the same on the host.
   std::FILE* open(std::string_view dosPath, const char* mode) const;
+  // Writes `size` bytes as the whole new content of the file at `dosPath`:
+  // into a temporary file beside it, flushed to the disk, then renamed over
+  // the old one, so that the path always holds the old file or the new one,
+  // whole. A file of another case that DOS would take for the same name is
+  // the one replaced.
+  WriteResult writeWhole(std::string_view dosPath, const void* data, std::size_t size) const;
+  // The test machine's full disk: writes fail once this many bytes more
+  // have been written by writeWhole (nothing: no limit).
+  void setDiskSpace(std::optional<std::uint64_t> bytes) { diskSpace_ = bytes; }
+
   // filelength: the length of an open file without moving its position; -1
   // on failure.
   static long fileLength(std::FILE* file);
@@ -146,6 +161,7 @@ class Dos {
   bool breakIgnored_ = false;
   std::string programPath_;
   std::optional<DosDateTime> fixedTime_;
+  mutable std::optional<std::uint64_t> diskSpace_;
 };
 
 }  // namespace pc

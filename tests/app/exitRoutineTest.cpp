@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/keyboard.h"
 #include "ui/input/input.h"
 #include "ui/windows/windowRecord.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/programFiles.h"
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/graphics.h"
 
 namespace apptest {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/interimLink.h"
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "ui/dialogs/dialogs.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/keyboard.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/menus/menus.h"

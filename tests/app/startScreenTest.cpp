@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/graphics.h"
 #include "support/screenCompare.h"
 #include "ui/display/colourSchemes.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/graphics.h"
 #include "text/languageFile.h"
 

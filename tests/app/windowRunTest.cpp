@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 #include "pc/keyboard.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/windows/popupArea.h"

@@ -1,4 +1,4 @@
-#include "consoleFixture.h"
+#include "console/consoleFixture.h"
 
 #include <fstream>
 #include <iterator>

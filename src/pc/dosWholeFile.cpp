@@ -1,0 +1,77 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "pc/dosServices.h"
+
+namespace pc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes all of `size` bytes to `fd`, retrying short writes.
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::size_t size) const {
+  const auto host = hostPath(dosPath);
+  std::error_code ec;
+  if (!host || fs::is_directory(*host, ec)) return WriteResult::cannotCreate;
+
+  // The temporary file lies beside the target, so that the rename stays on
+  // one file system and replaces the old file in one step.
+  std::string temporary = host->string() + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return WriteResult::cannotCreate;
+  // mkstemp makes the file for its owner only; a saved file gets the usual
+  // permissions, or those of the file it replaces.
+  struct stat old {};
+  const mode_t mode = ::stat(host->c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+  ::fchmod(fd, mode);
+
+  bool ok = true;
+  if (diskSpace_) {
+    if (*diskSpace_ < size) {
+      // The disk fills up part way: what fits is written, then the write fails.
+      writeAll(fd, static_cast<const unsigned char*>(data), static_cast<std::size_t>(*diskSpace_));
+      *diskSpace_ = 0;
+      ok = false;
+    } else {
+      *diskSpace_ -= size;
+    }
+  }
+  ok = ok && writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), host->c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return WriteResult::writeFailed;
+  }
+  return WriteResult::written;
+}
+
+}  // namespace pc

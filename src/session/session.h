@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/exchangeImage.h"
+#include "link/link.h"
+
+// The program's side of the conversation with the exchange: commands and
+// data messages sent over the serial link, replies collected into ten reply
+// slots inside the serial interrupt and handled on the tick, with a
+// tick-counted time-out and one repetition. The conversation meets the user
+// only through a SessionScreen, so that it reads the same whether a console
+// draws boxes for it or a terminal prints lines.
+//
+// The program owns one Session; constructing it (or makeCurrent) makes it
+// the current one, which the free functions below work on.
+
+namespace session {
+
+// The menu entries that the conversation enables and disables.
+enum class Entry {
+  send,           // MENU 7
+  exchangeModel,  // MENU 17
+  cardVariant,    // MENU 18
+  lineCharge,     // MENU 40
+  resetCounters,  // MENU 41
+  chargeReport,   // MENU 42
+};
+
+// The two line grid windows.
+enum class Window { configuration, charges };
+
+// How the conversation and the configuration files reach the user. Every call
+// is made from the main program (a user's command or the tick), never from
+// the interrupt. Texts come ready-made from the text table.
+class SessionScreen {
+ public:
+  virtual ~SessionScreen() = default;
+
+  // The one status box of a running operation.
+  virtual void openStatus(const std::string& text) = 0;
+  virtual void updateStatus(const std::string& text) = 0;
+  virtual void closeStatus() = 0;
+  // A message the user acknowledges (with the warning icon), in one or three
+  // lines; a yes/no question, true for yes.
+  virtual void message(const std::string& text) = 0;
+  virtual void message3(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
+  virtual bool confirm(const std::string& question) = 0;
+
+  virtual void setEntryEnabled(Entry entry, bool enabled) = 0;
+  // The configuration menu follows the image's model and mode.
+  virtual void applyModeRules() = 0;
+  // Shows the exchange information box; returns when the user closed it.
+  virtual void showExchangeInfo() = 0;
+  // Draws a window now (refreshWindow), or opens it on top.
+  virtual void refreshWindow(Window window) = 0;
+  virtual void openWindow(Window window) = 0;
+
+  // Requests the line grid windows and menus left for the tick: the line
+  // settings dialog (or TEXT 13 while not logged in), and one line's charge.
+  virtual void lineDialog(int lineIndex) = 0;
+  virtual void lineCharge(int lineIndex) = 0;
+
+  // A name typed by the user (empty at first, at most `maxLength`
+  // characters), or nothing when cancelled.
+  virtual std::optional<std::string> askText(const std::string& prompt, int maxLength) = 0;
+  // A file chosen with the file selector, as a DOS path; nothing when
+  // cancelled. `extension` brings its dot (".IC").
+  virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& extension) = 0;
+};
+
+// One reply of the exchange as the interrupt stored it: data[0] is the reply
+// type, data[1] onward the payload.
+struct ReplySlot {
+  bool inUse = false;
+  std::uint8_t length = 0;
+  std::array<std::uint8_t, 255> data{};
+};
+
+constexpr int replySlotCount = 10;
+// timeoutCounter while no time-out runs.
+constexpr std::int16_t noTimeout = -1111;
+
+class Session {
+ public:
+  // The session works on `image` and talks through `link`.
+  Session(config::ExchangeImage& image, serial::Link& link);
+  // Stops being the current one.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void makeCurrent();
+  // Pre: a Session exists (fails loudly otherwise).
+  static Session& current();
+  static bool hasCurrent();
+
+  config::ExchangeImage& image;
+  serial::Link& link;
+  // Where the conversation shows itself; null shows nothing and answers
+  // every question with no.
+  SessionScreen* screen = nullptr;
+
+  // Filled by the interrupt, emptied by the tick.
+  std::array<ReplySlot, replySlotCount> slots{};
+
+  std::int16_t timeoutCounter = noTimeout;
+  // The last command sent (0: none to repeat) and the last record sent.
+  int lastCommand = 0;
+  int lastRecordIndex = 0;
+  // Set once the one repetition after a time-out has been made.
+  bool retried = false;
+  // Set while a status box opened by the session is up.
+  bool statusShown = false;
+  // Set while the tick handler runs, and by the exit routine to hold it off.
+  bool tickBusy = false;
+  // Set until the first tick has opened the link and started a fetch.
+  bool linkRestartPending = true;
+
+  // Requests left for the next tick by the line grid windows and the menus:
+  // a lineIndex, or -1.
+  int pendingLineDialog = -1;
+  int pendingChargeLine = -1;
+  // Set by the charges menu's counters entry: the counters reply then only
+  // redraws the charges window instead of going on with a fetch.
+  bool countersOnly = false;
+  // Redraw flags of the two line grid windows, and their numbers in the
+  // window table (-1 until created).
+  bool redrawConfiguration = false;
+  bool redrawCharges = false;
+  int configurationWindow = -1;
+  int chargesWindow = -1;
+
+  // What every link opening hands to the link: the receive message buffer,
+  // the storage of outgoing queue 0 and of incoming queue 2.
+  std::array<std::uint8_t, 200> receiveBuffer{};
+  std::array<std::uint8_t, 200> sendQueueStorage{};
+  std::array<std::uint8_t, 200> receiveQueueStorage{};
+};
+
+// Commands, by code (1, 2, 5, 6, 8, 10, 11, 12; 7 and 9 have their own
+// senders). Does what the command needs first (status box, link re-opening,
+// time-out) and sets lastCommand.
+void sendCommand(int code);
+// Command 7 for one line record; command 9 with the header.
+void sendLineRecord(int lineIndex);
+void sendHeader();
+
+// Opens the link on COM `port` with the session's buffers and replyCallback;
+// the routine of the port-reopen handler slot.
+void openLink(int port);
+// The link's message callback: stores the message in the first free slot,
+// or drops it when all ten are busy. Runs inside the serial interrupt.
+void replyCallback(int length);
+void freeAllSlots();
+
+// The file menu's fetch and send.
+void fetchConfiguration();
+void sendConfiguration();
+
+// The per-tick routine: link restart, pending requests, replies, window
+// redraws, time-out.
+void tickHandler();
+
+}  // namespace session
