@@ -103,6 +103,9 @@ class Session {
   // Where the conversation shows itself; null shows nothing and answers
   // every question with no.
   SessionScreen* screen = nullptr;
+  // The drive and directory of the program file in DOS form ("C:\PBXCON\"),
+  // where configuration files and DEFAULT.DAT are kept; set at start-up.
+  std::string programDirectory;
 
   // Filled by the interrupt, emptied by the tick.
   std::array<ReplySlot, replySlotCount> slots{};
