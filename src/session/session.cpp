@@ -1,0 +1,410 @@
+#include "session/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "config/imageLayout.h"
+#include "monitor/monitorMessage.h"
+#include "session/protocol.h"
+#include "settings/settings.h"
+#include "text/textTable.h"
+
+namespace session {
+
+namespace {
+
+Session* currentSession = nullptr;
+
+// The port table and port of every opening: the settings' when there are
+// settings, else the standard table and COM1.
+const serial::PortTable& portTable() {
+  static const serial::PortTable standardPorts;
+  settings::Settings* s = settings::Settings::current();
+  return s ? s->ports : standardPorts;
+}
+
+int selectedPort() {
+  settings::Settings* s = settings::Settings::current();
+  return s ? s->selectedPort : 1;
+}
+
+std::string textOf(int n) {
+  const char* t = text::text(n);
+  return t ? std::string(t) : std::string();
+}
+
+// The protocol does not look at linkSend's result on purpose: a message that
+// found no room or a stalled transmitter shows as a missing reply, and the
+// time-out repeats the command or reports the silent exchange.
+void send(const std::uint8_t* bytes, int length) {
+  static_cast<void>(serial::linkSend(serial::outgoing0, bytes, length));
+}
+
+void sendByte(std::uint8_t code) { send(&code, 1); }
+
+// Shows `text` in the session's one status box: a box already up is reused,
+// so that a command sent while another operation runs never stacks a second
+// box.
+void showStatus(Session& s, const std::string& text) {
+  if (s.statusShown) {
+    if (s.screen) s.screen->updateStatus(text);
+  } else {
+    if (s.screen) s.screen->openStatus(text);
+    s.statusShown = true;
+  }
+}
+
+void showMessage(Session& s, int textNumber) {
+  if (s.screen) s.screen->message(textOf(textNumber));
+}
+
+void enableEntry(Session& s, Entry entry, bool enabled) {
+  if (s.screen) s.screen->setEntryEnabled(entry, enabled);
+}
+
+// Ends the running operation: no time-out, no status box.
+void stopOperation(Session& s) {
+  s.timeoutCounter = noTimeout;
+  if (s.statusShown) {
+    if (s.screen) s.screen->closeStatus();
+    s.statusShown = false;
+  }
+}
+
+void handleHeader(Session& s, const ReplySlot& slot) {
+  config::ExchangeImage& image = s.image;
+  if (s.statusShown) {
+    stopOperation(s);
+    auto header = image.header().bytes();
+    std::copy_n(slot.data.begin() + 1, config::shortHeaderSize, header.begin());
+    // The header just received decides whether the long part came with it.
+    if (image.hasLongFormat()) std::copy_n(slot.data.begin() + 1, config::headerSize, header.begin());
+    if (s.screen) {
+      s.screen->applyModeRules();
+      s.screen->setEntryEnabled(Entry::cardVariant, false);
+    }
+    s.redrawConfiguration = true;
+    s.redrawCharges = true;
+    if (s.screen) s.screen->showExchangeInfo();
+    sendCommand(command::counters);
+  }
+  image.offline = false;
+  enableEntry(s, Entry::send, true);
+  enableEntry(s, Entry::exchangeModel, isSmallSendExchange(image));
+}
+
+void handleCounters(Session& s, const ReplySlot& slot) {
+  if (!s.statusShown) return;
+  stopOperation(s);
+  auto counters = s.image.counterBytes();
+  std::copy_n(slot.data.begin() + 1, config::lineCount * config::counterSize, counters.begin());
+  if (s.countersOnly) {
+    s.redrawCharges = true;
+    s.countersOnly = false;
+  } else {
+    sendCommand(command::records);
+  }
+}
+
+void handleRecord(Session& s, const ReplySlot& slot) {
+  const int n = slot.data[1];
+  if (!s.statusShown || n >= config::lineCount) return;
+  const std::size_t size = s.image.hasLongFormat() ? config::recordSize : config::shortRecordFromExchange;
+  auto record = s.image.record(n).bytes();
+  std::copy_n(slot.data.begin() + 1, size, record.begin());
+  if (n != lastExpectedRecord(s.image)) return;
+  stopOperation(s);
+  enableEntry(s, Entry::lineCharge, true);
+  enableEntry(s, Entry::resetCounters, true);
+  enableEntry(s, Entry::chargeReport, true);
+  if (s.screen) {
+    s.screen->openWindow(Window::charges);
+    s.screen->refreshWindow(Window::charges);
+  }
+  s.redrawConfiguration = true;
+}
+
+void handleAcknowledgement(Session& s, const ReplySlot& slot) {
+  const int n = slot.data[1];
+  const int last = recordsToSend(s.image);
+  if (n == last - 1) {
+    sendCommand(command::endOfRecords);
+    stopOperation(s);
+    s.image.modified = false;
+  } else if (n + 1 < config::lineCount) {
+    sendLineRecord(n + 1);
+  }
+  // An acknowledgement of the image's last record outside a send has no next
+  // record to answer with.
+}
+
+void handleReply(Session& s, const ReplySlot& slot) {
+  switch (slot.data[0]) {
+    case reply::done:
+      if (s.statusShown) stopOperation(s);
+      break;
+    case reply::wait:
+      s.timeoutCounter = noTimeout;
+      sendCommand(command::goOn);
+      break;
+    case reply::refusal:
+      if (slot.data[1] == 0) {
+        stopOperation(s);
+        showMessage(s, textNumber::refused);
+      }
+      break;
+    case reply::counters:
+      handleCounters(s, slot);
+      break;
+    case reply::record:
+      handleRecord(s, slot);
+      break;
+    case reply::header:
+      handleHeader(s, slot);
+      break;
+    case reply::acknowledgement:
+      handleAcknowledgement(s, slot);
+      break;
+    case monitor::monitorMessageType:
+      // Monitor channel messages are only released.
+      break;
+    default:
+      showMessage(s, textNumber::unknownReply);
+      break;
+  }
+}
+
+void timeoutStep(Session& s) {
+  if (s.timeoutCounter == noTimeout) return;
+  --s.timeoutCounter;
+  if (s.timeoutCounter > 0) return;
+  stopOperation(s);
+  if (!s.retried && s.lastCommand != 0) {
+    s.retried = true;
+    openLink(selectedPort());
+    if (s.lastCommand == command::lineRecord) {
+      sendLineRecord(s.lastRecordIndex);
+    } else {
+      sendCommand(s.lastCommand);
+    }
+  } else {
+    s.retried = false;
+    showMessage(s, textNumber::noAnswer);
+    enableEntry(s, Entry::cardVariant, true);
+    enableEntry(s, Entry::exchangeModel, true);
+  }
+}
+
+}  // namespace
+
+bool isSmallSendExchange(const config::ExchangeImage& image) {
+  const auto header = image.header();
+  return (header.lineCount() == 3 || header.lineCount() == 8) && header.exchangeType() == 1 &&
+         header.cardCount() == 0;
+}
+
+int recordsToSend(const config::ExchangeImage& image) {
+  return isSmallSendExchange(image) ? smallExchangeRecords : config::lineCount;
+}
+
+int lastExpectedRecord(const config::ExchangeImage& image) {
+  const auto header = image.header();
+  if (isSmallSendExchange(image) && image.hasLongFormat()) return smallExchangeRecords - 1;
+  if (header.lineCount() == 0 && header.exchangeType() == 2 && header.cardCount() == 4) return 61;
+  return config::lineCount - 1;
+}
+
+Session::Session(config::ExchangeImage& image, serial::Link& link) : image(image), link(link) {
+  makeCurrent();
+}
+
+Session::~Session() {
+  if (currentSession == this) currentSession = nullptr;
+}
+
+void Session::makeCurrent() { currentSession = this; }
+
+Session& Session::current() {
+  if (!currentSession) {
+    std::fputs("pbxcon: the exchange session was used before it was created\n", stderr);
+    std::abort();
+  }
+  return *currentSession;
+}
+
+bool Session::hasCurrent() { return currentSession != nullptr; }
+
+void sendCommand(int code) {
+  Session& s = Session::current();
+  switch (code) {
+    case command::configuration:
+      openLink(selectedPort());
+      showStatus(s, textOf(textNumber::fetchingConfiguration));
+      sendByte(command::configuration);
+      s.timeoutCounter = replyTicks;
+      break;
+    case command::writeCounters: {
+      showStatus(s, textOf(textNumber::writingCounters));
+      std::array<std::uint8_t, 1 + config::lineCount * config::counterSize> message{};
+      message[0] = command::writeCounters;
+      const auto counters = s.image.counterBytes();
+      std::copy_n(counters.begin(), message.size() - 1, message.begin() + 1);
+      send(message.data(), static_cast<int>(message.size()));
+      sendByte(command::countersFollowed);
+      s.timeoutCounter = replyTicks;
+      break;
+    }
+    case command::counters:
+      openLink(selectedPort());
+      showStatus(s, textOf(textNumber::fetchingCounters));
+      sendByte(command::counters);
+      s.timeoutCounter = replyTicks;
+      break;
+    case command::records:
+      showStatus(s, textOf(textNumber::fetchingRecords));
+      sendByte(command::records);
+      s.timeoutCounter = streamTicks;
+      break;
+    case command::goOn:
+      sendByte(command::goOn);
+      s.timeoutCounter = streamTicks;
+      // The exchange asked for patience; repeating 10 would not help.
+      s.lastCommand = 0;
+      return;
+    case command::lineRecord:
+      sendLineRecord(s.lastRecordIndex);
+      return;
+    case command::header:
+      sendHeader();
+      return;
+    case command::countersFollowed:
+    case command::reset:
+    case command::endOfRecords:
+      sendByte(static_cast<std::uint8_t>(code));
+      break;
+    default:
+      return;
+  }
+  s.lastCommand = code;
+}
+
+void sendLineRecord(int lineIndex) {
+  Session& s = Session::current();
+  if (lineIndex < 0 || lineIndex >= config::lineCount) return;
+  showStatus(s, textOf(textNumber::sendingLineBefore) + std::to_string(config::lineNumber(lineIndex)) +
+                    textOf(textNumber::sendingLineAfter));
+  auto record = s.image.record(lineIndex).bytes();
+  record[config::record::index] = static_cast<std::uint8_t>(lineIndex);
+  const std::size_t size = s.image.hasLongFormat() ? config::recordSize : config::shortRecordToExchange;
+  std::array<std::uint8_t, 1 + config::recordSize> message{};
+  message[0] = command::lineRecord;
+  std::copy_n(record.begin(), size, message.begin() + 1);
+  send(message.data(), static_cast<int>(1 + size));
+  s.lastRecordIndex = lineIndex;
+  s.lastCommand = command::lineRecord;
+  s.timeoutCounter = recordTicks;
+}
+
+void sendHeader() {
+  Session& s = Session::current();
+  showStatus(s, textOf(textNumber::sendingHeader));
+  const auto header = s.image.header().bytes();
+  const std::size_t size = s.image.hasLongFormat() ? config::headerSize : config::shortHeaderSize;
+  std::array<std::uint8_t, 1 + config::headerSize> message{};
+  message[0] = command::header;
+  std::copy_n(header.begin(), size, message.begin() + 1);
+  send(message.data(), static_cast<int>(1 + size));
+  s.lastCommand = command::header;
+}
+
+void openLink(int port) {
+  Session& s = Session::current();
+  serial::linkOpen(s.link, portTable(), port, replyCallback, s.receiveBuffer.data(),
+                   static_cast<std::uint16_t>(s.receiveBuffer.size()), s.sendQueueStorage.data(),
+                   static_cast<std::uint16_t>(s.sendQueueStorage.size()), nullptr, 0,
+                   s.receiveQueueStorage.data(), static_cast<std::uint16_t>(s.receiveQueueStorage.size()),
+                   nullptr, 0);
+}
+
+void replyCallback(int length) {
+  if (!currentSession) return;
+  Session& s = *currentSession;
+  for (ReplySlot& slot : s.slots) {
+    if (slot.inUse) continue;
+    const std::size_t count =
+        std::min({static_cast<std::size_t>(std::max(length, 0)), slot.data.size(), s.receiveBuffer.size()});
+    std::copy_n(s.receiveBuffer.begin(), count, slot.data.begin());
+    // Bytes beyond the message read as 0, never as an older message's.
+    std::fill(slot.data.begin() + static_cast<std::ptrdiff_t>(count), slot.data.end(), std::uint8_t{0});
+    slot.length = static_cast<std::uint8_t>(count);
+    slot.inUse = true;
+    return;
+  }
+  // All ten slots busy: the message is lost and the time-out will notice.
+}
+
+void freeAllSlots() {
+  for (ReplySlot& slot : Session::current().slots) slot.inUse = false;
+}
+
+void fetchConfiguration() {
+  Session& s = Session::current();
+  if (s.image.modified) {
+    const bool yes = s.screen && s.screen->confirm(textOf(textNumber::discardChanges));
+    if (!yes) return;
+  }
+  s.retried = false;
+  sendCommand(command::configuration);
+}
+
+void sendConfiguration() {
+  Session& s = Session::current();
+  s.retried = false;
+  s.image.header().setLanguageNumber(text::languageNumber());
+  sendHeader();
+  sendLineRecord(0);
+}
+
+void tickHandler() {
+  Session& s = Session::current();
+  if (s.tickBusy) return;
+  s.tickBusy = true;
+
+  if (s.linkRestartPending) {
+    openLink(selectedPort());
+    s.linkRestartPending = false;
+    s.retried = false;
+    sendCommand(command::configuration);
+  }
+  if (s.pendingLineDialog != -1) {
+    const int index = s.pendingLineDialog;
+    s.pendingLineDialog = -1;
+    if (s.screen) s.screen->lineDialog(index);
+  }
+  if (s.pendingChargeLine != -1) {
+    const int index = s.pendingChargeLine;
+    s.pendingChargeLine = -1;
+    if (s.screen) s.screen->lineCharge(index);
+  }
+  for (ReplySlot& slot : s.slots) {
+    if (!slot.inUse) continue;
+    handleReply(s, slot);
+    slot.inUse = false;
+  }
+  if (s.redrawConfiguration) {
+    s.redrawConfiguration = false;
+    if (s.screen) s.screen->refreshWindow(Window::configuration);
+  }
+  if (s.redrawCharges) {
+    s.redrawCharges = false;
+    if (s.screen) s.screen->refreshWindow(Window::charges);
+  }
+  timeoutStep(s);
+
+  s.tickBusy = false;
+}
+
+}  // namespace session
