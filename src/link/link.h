@@ -67,11 +67,23 @@ int linkOpen(Link& link, const PortTable& ports, int port, MessageCallback callb
 // is. Does nothing when no link is open.
 void linkClose();
 
+// What became of a message handed to linkSend.
+enum class SendResult {
+  // The message was queued and every packet of it written to the line.
+  queued,
+  // The queue (or a channel without storage) had no room for it, with room to
+  // spare; nothing was sent.
+  noRoom,
+  // The transmitter did not become empty in time: the packets written
+  // before it stalled went out, the rest was dropped.
+  transmitterStalled,
+  // No link is open; nothing was sent.
+  notOpen,
+};
+
 // Sends a message on channel `queue` (0 or 1) of the active link: splits it
 // into packets and writes them byte by byte, each after a 40 ms pause.
-// Returns -1 when the queue had no room for the message (nothing is sent),
-// else 0, even when the transmitter stalled and the rest was dropped.
-int linkSend(int queue, const std::uint8_t* bytes, int length);
+SendResult linkSend(int queue, const std::uint8_t* bytes, int length);
 
 // The link's receive interrupt handler: one call per received byte.
 void linkInterrupt();

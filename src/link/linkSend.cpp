@@ -13,42 +13,44 @@ constexpr unsigned pauseBeforeByteMs = 40;
 constexpr int spareRoom = 5;
 
 // Writes every queued packet byte by byte. A transmitter that does not become
-// empty within the calibrated limit ends the flush at once.
-void flush(Link& link, LinkQueue& queue) {
+// empty within the calibrated limit ends the flush at once; false then.
+bool flush(Link& link, LinkQueue& queue) {
   setUpUart(link.base);
   LinkPacket packet;
   while (queue.take(packet)) {
     for (std::uint8_t byte : packet.bytes) {
       pc::delay(pauseBeforeByteMs);
-      if (!waitTransmitterEmpty(link.base, link.sendLimit)) return;
+      if (!waitTransmitterEmpty(link.base, link.sendLimit)) return false;
       pc::outportb(link.base + pc::Uart8250::RBR_THR, byte);
       pc::inportb(link.base + pc::Uart8250::LSR);
     }
   }
+  return true;
 }
 
 }  // namespace
 
-int linkSend(int queueNumber, const std::uint8_t* bytes, int length) {
+SendResult linkSend(int queueNumber, const std::uint8_t* bytes, int length) {
   Link* link = activeLink();
-  if (!link || (queueNumber != outgoing0 && queueNumber != outgoing1) || length < 0) return -1;
+  if (!link || !link->open) return SendResult::notOpen;
+  if ((queueNumber != outgoing0 && queueNumber != outgoing1) || length < 0) return SendResult::noRoom;
   LinkQueue& queue = link->queues[queueNumber];
 
   // An empty message still goes out, as one packet with count 0.
   const int packets = length == 0 ? 1 : (length + LinkPacket::payloadSize - 1) / LinkPacket::payloadSize;
-  if (queue.freeRoom() <= packets + spareRoom) return -1;
+  if (queue.freeRoom() <= packets + spareRoom) return SendResult::noRoom;
   for (int i = 0; i < packets; ++i) {
     const int offset = i * LinkPacket::payloadSize;
     const int count = std::min(LinkPacket::payloadSize, length - offset);
     const bool last = i == packets - 1;
     // Packets already queued stay there until the next send flushes them.
-    if (!queue.put(LinkPacket::make(bytes + offset, count, queueNumber, last))) return -1;
+    if (!queue.put(LinkPacket::make(bytes + offset, count, queueNumber, last))) return SendResult::noRoom;
   }
 
-  flush(*link, queue);
+  const bool complete = flush(*link, queue);
   // Packets left behind by an abandoned flush are discarded.
   queue.reset();
-  return 0;
+  return complete ? SendResult::queued : SendResult::transmitterStalled;
 }
 
 }  // namespace serial

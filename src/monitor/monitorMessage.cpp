@@ -43,7 +43,7 @@ void MonitorMessage::appendWord(std::uint16_t word) {
   }
 }
 
-int MonitorMessage::send() const {
+serial::SendResult MonitorMessage::send() const {
   // The link refuses messages anywhere near this long, so cutting one to the
   // buffer loses nothing that could have been sent.
   std::array<std::uint8_t, transmitBufferSize> transmitBuffer{};
@@ -58,7 +58,9 @@ void sendClosingMessage() {
   message.appendByte(closingSubCommand);
   message.appendWord(0);
   message.appendWord(0);
-  message.send();
+  // Nobody waits for an answer, so a message that did not go out changes
+  // nothing for the leaving console.
+  static_cast<void>(message.send());
 }
 
 }  // namespace monitor

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "link/link.h"
+
 namespace monitor {
 
 // Monitor channel messages are 6 bytes on channel 0 of the link: the type
@@ -28,7 +30,7 @@ class MonitorMessage {
   void appendWord(std::uint16_t word);
   // Sends the bytes so far on channel 0 of the link, through a 256-byte
   // transmit buffer; gives linkSend's result.
-  int send() const;
+  serial::SendResult send() const;
 
   const std::uint8_t* data() const { return data_; }
   std::uint16_t count() const { return count_; }

@@ -43,7 +43,7 @@ class LinkFixture : public testing::Test {
                             storageSize, nullptr, 0, incoming.data(), storageSize, nullptr, 0);
   }
 
-  int send(int queue, const Bytes& message) {
+  serial::SendResult send(int queue, const Bytes& message) {
     return serial::linkSend(queue, message.data(), static_cast<int>(message.size()));
   }
 

@@ -7,6 +7,7 @@ namespace linktest {
 namespace {
 
 using LinkSendTest = LinkFixture;
+using serial::SendResult;
 
 Bytes countingBytes(int length) {
   Bytes bytes;
@@ -28,7 +29,7 @@ TEST_F(LinkSendTest, SplitsMessagesIntoPacketsOfThreeBytes) {
   };
   ASSERT_EQ(open(), 0);
   for (const Case& c : cases) {
-    EXPECT_EQ(send(0, c.message), 0) << hex(c.message);
+    EXPECT_EQ(send(0, c.message), SendResult::queued) << hex(c.message);
     EXPECT_EQ(hex(com1.takeSent()), hex(c.wire)) << "message " << hex(c.message);
   }
 }
@@ -37,11 +38,14 @@ TEST_F(LinkSendTest, RefusesWhatTheQueueCannotHoldWithRoomToSpare) {
   struct Case {
     int queue;
     int length;
-    int result;
+    SendResult result;
     std::size_t wireBytes;
   };
   const Case cases[] = {
-      {0, 129, 0, 43 * 4}, {0, 132, 0, 44 * 4}, {0, 133, -1, 0}, {1, 1, -1, 0},  // channel 1 has no storage
+      {0, 129, SendResult::queued, 43 * 4},
+      {0, 132, SendResult::queued, 44 * 4},
+      {0, 133, SendResult::noRoom, 0},
+      {1, 1, SendResult::noRoom, 0},  // channel 1 has no storage
   };
   ASSERT_EQ(open(), 0);
   for (const Case& c : cases) {
@@ -53,7 +57,7 @@ TEST_F(LinkSendTest, RefusesWhatTheQueueCannotHoldWithRoomToSpare) {
 TEST_F(LinkSendTest, PausesFortyMillisecondsBeforeEveryByte) {
   ASSERT_EQ(open(2), 0);
   const pc::Micros start = tm.now();
-  ASSERT_EQ(send(0, countingBytes(6)), 0);
+  ASSERT_EQ(send(0, countingBytes(6)), SendResult::queued);
   const auto& sent = com2.sent();
   ASSERT_EQ(sent.size(), 8u);
   EXPECT_TRUE(com1.sent().empty());
@@ -73,7 +77,7 @@ TEST_F(LinkSendTest, AbandonsTheRestAfterAboutFortyTicksOfStalledTransmitter) {
     if (++transmitted == 4) com1.stallTransmitter(true);
   });
   const pc::Micros start = tm.now();
-  EXPECT_EQ(send(0, countingBytes(6)), 0);
+  EXPECT_EQ(send(0, countingBytes(6)), SendResult::transmitterStalled);
   const double elapsedMs = (tm.now() - start) / 1000.0;
   // Five pauses, then the wait for the fifth byte gives up.
   const double expectedMs = 5 * 40 + 40 * (pc::tickStart(1) / 1000.0);
@@ -82,8 +86,16 @@ TEST_F(LinkSendTest, AbandonsTheRestAfterAboutFortyTicksOfStalledTransmitter) {
 
   // The abandoned packet is not sent later.
   com1.stallTransmitter(false);
-  EXPECT_EQ(send(0, {0x11}), 0);
+  EXPECT_EQ(send(0, {0x11}), SendResult::queued);
   EXPECT_EQ(hex(com1.takeSent()), "81 11 00 00");
+}
+
+TEST_F(LinkSendTest, SendsNothingWithoutAnOpenLink) {
+  EXPECT_EQ(send(0, {0x11}), SendResult::notOpen) << "never opened";
+  ASSERT_EQ(open(), 0);
+  serial::linkClose();
+  EXPECT_EQ(send(0, {0x11}), SendResult::notOpen) << "closed";
+  EXPECT_TRUE(com1.sent().empty());
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ TEST_F(MonitorTest, ClosingMessageGoesOutAsTwoPacketsWithoutWaitingForAnAnswer) 
   EXPECT_EQ(pc::farcoreleft(), memory) << "the buffer is given back";
 }
 
+TEST_F(MonitorTest, SendGivesTheLinksResult) {
+  MonitorMessage message(monitorMessageSize);
+  message.appendByte(monitorMessageType);
+  EXPECT_EQ(message.send(), serial::SendResult::queued);
+  EXPECT_EQ(hex(com1.takeSent()), "81 DD 00 00");
+  serial::linkClose();
+  EXPECT_EQ(message.send(), serial::SendResult::notOpen);
+  EXPECT_TRUE(com1.takeSent().empty());
+}
+
 TEST_F(MonitorTest, AppendsOnlyWhatFits) {
   // Operations: "b12" appends byte 0x12, "w3412" appends word 0x3412.
   struct Case {
