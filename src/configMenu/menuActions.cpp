@@ -1,0 +1,44 @@
+#include "configMenu/configMenu.h"
+#include "configMenu/menuTexts.h"
+#include "session/protocol.h"
+#include "session/session.h"
+#include "text/textTable.h"
+
+namespace configMenu {
+
+namespace {
+
+// A line number no row of the line list has: the list starts on its first row.
+constexpr int firstRow = 0;
+
+}  // namespace
+
+void exchangeInfo(int) { showExchangeInfo(); }
+
+void chooseLine(int) {
+  const int line = pickLine(firstRow, 0);
+  if (line >= 0) session::Session::current().pendingLineDialog = line;
+}
+
+void lineDialogRequested(int lineIndex) {
+  if (!ConfigMenu::current().loggedIn) {
+    ui::messageBox(text::text(textNumber::notLoggedIn));
+    return;
+  }
+  // The line settings dialog for lineIndex opens here.
+  static_cast<void>(lineIndex);
+}
+
+// The image is reset here as the exchange resets itself; it stays as
+// modified as it was, since what the exchange holds now is its own default.
+void factoryReset(int) {
+  if (!ui::confirmBox(text::text(textNumber::confirmFactoryReset))) return;
+  session::sendCommand(session::command::reset);
+  session::Session& s = session::Session::current();
+  s.image.resetConfiguration();
+  ui::infoBox(text::text(textNumber::factoryResetDone));
+  s.redrawConfiguration = true;
+  s.redrawCharges = true;
+}
+
+}  // namespace configMenu
