@@ -98,7 +98,9 @@ class Dos {
   // into a temporary file beside it, flushed to the disk, then renamed over
   // the old one, so that the path always holds the old file or the new one,
   // whole. A file of another case that DOS would take for the same name is
-  // the one replaced.
+  // the one replaced, with its permissions; a link is followed to its file.
+  // A read-only file (no write permission for its owner) is not replaced:
+  // cannotCreate, as DOS answers.
   WriteResult writeWhole(std::string_view dosPath, const void* data, std::size_t size) const;
   // The test machine's full disk: writes fail once this many bytes more
   // have been written by writeWhole (nothing: no limit).

@@ -29,6 +29,15 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
+// Makes the rename itself last through a power cut. A directory that cannot
+// be synced leaves the new file in place all the same.
+void syncDirectory(const fs::path& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -38,9 +47,24 @@ mode_t newFileMode() {
 }  // namespace
 
 WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::size_t size) const {
-  const auto host = hostPath(dosPath);
+  auto host = hostPath(dosPath);
   std::error_code ec;
   if (!host || fs::is_directory(*host, ec)) return WriteResult::cannotCreate;
+  // A link (which hostPath follows only inside the drive) stays a link: the
+  // file it leads to is the one replaced.
+  if (fs::is_symlink(*host, ec)) {
+    fs::path target = fs::canonical(*host, ec);
+    if (ec) return WriteResult::cannotCreate;
+    host = std::move(target);
+  }
+  // DOS creates no file over one whose read-only attribute is set, which is
+  // how the directory search reports a file without its owner's write
+  // permission; the check does not rely on the host refusing, since the
+  // host's administrator may write anything.
+  const auto status = fs::status(*host, ec);
+  if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    return WriteResult::cannotCreate;
+  }
 
   // The temporary file lies beside the target, so that the rename stays on
   // one file system and replaces the old file in one step.
@@ -71,6 +95,7 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
     ::unlink(temporary.c_str());
     return WriteResult::writeFailed;
   }
+  syncDirectory(host->parent_path());
   return WriteResult::written;
 }
 

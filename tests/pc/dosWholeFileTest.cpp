@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pc/dosServices.h"
+#include "sim/tempDirectory.h"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drive C: is a fresh directory holding Report.Ic; nothing else is mapped.
+class DosWholeFileTest : public testing::Test {
+ protected:
+  DosWholeFileTest() {
+    put("Report.Ic", "old report");
+    dos.mapDrive('C', root());
+  }
+
+  const fs::path& root() const { return directory.path(); }
+  void put(const std::string& name, const std::string& content) const {
+    std::ofstream(root() / name, std::ios::binary) << content;
+  }
+  std::string contentOf(const std::string& name) const {
+    std::ifstream in(root() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every entry below the root, so that a temporary file left behind shows.
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : fs::recursive_directory_iterator(root()))
+      result.push_back(entry.path().lexically_relative(root()).string());
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+  WriteResult write(std::string_view path, const std::string& content) {
+    return dos.writeWhole(path, content.data(), content.size());
+  }
+  fs::perms permissionsOf(const std::string& name) const { return fs::status(root() / name).permissions(); }
+
+  sim::TempDirectory directory;
+  Dos dos;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DosWholeFileTest, ReplacesTheFileDosTakesForTheNameAndCreatesNewOnesAsSpelt) {
+  EXPECT_EQ(write("C:\\REPORT.IC", "new report, longer than the old"), WriteResult::written);
+  EXPECT_EQ(contentOf("Report.Ic"), "new report, longer than the old");
+  EXPECT_EQ(write("report.ic", "short"), WriteResult::written);
+  EXPECT_EQ(contentOf("Report.Ic"), "short") << "a shorter file leaves no tail of the old one";
+
+  EXPECT_EQ(write("C:\\New.Dat", ""), WriteResult::written);
+  EXPECT_EQ(names(), (Names{"New.Dat", "Report.Ic"}));
+  EXPECT_EQ(fs::file_size(root() / "New.Dat"), 0u);
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(permissionsOf("New.Dat"), static_cast<fs::perms>(0666 & ~mask))
+      << "a new file gets the usual permissions, not the temporary file's";
+}
+
+TEST_F(DosWholeFileTest, FullDiskLeavesTheOldFileWholeAndNothingBeside) {
+  struct Case {
+    const char* what;
+    std::uint64_t space;
+    const char* content;
+    WriteResult result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"room for part of it", 4, "new report", WriteResult::writeFailed, "old report"},
+      {"no room at all", 0, "new report", WriteResult::writeFailed, "old report"},
+      {"exactly enough room", 10, "new report", WriteResult::written, "new report"},
+  };
+  for (const Case& c : cases) {
+    put("Report.Ic", "old report");
+    dos.setDiskSpace(c.space);
+    EXPECT_EQ(write("REPORT.IC", c.content), c.result) << c.what;
+    EXPECT_EQ(contentOf("Report.Ic"), c.after) << c.what;
+    EXPECT_EQ(names(), Names{"Report.Ic"}) << c.what;
+  }
+
+  // Each written file takes its share of the space.
+  dos.setDiskSpace(12);
+  EXPECT_EQ(write("A.DAT", "123456"), WriteResult::written);
+  EXPECT_EQ(write("B.DAT", "123456"), WriteResult::written);
+  EXPECT_EQ(write("C.DAT", "1"), WriteResult::writeFailed);
+  EXPECT_EQ(names(), (Names{"A.DAT", "B.DAT", "Report.Ic"}));
+  dos.setDiskSpace(std::nullopt);
+  EXPECT_EQ(write("C.DAT", "1"), WriteResult::written);
+}
+
+TEST_F(DosWholeFileTest, ReplacementKeepsThePermissionsOfTheOldFile) {
+  fs::permissions(root() / "Report.Ic", static_cast<fs::perms>(0640));
+  ASSERT_EQ(write("REPORT.IC", "new"), WriteResult::written);
+  EXPECT_EQ(permissionsOf("Report.Ic"), static_cast<fs::perms>(0640));
+
+  // A read-only file is not replaced, as DOS creates none over it, even
+  // where the host would let the writer do it.
+  fs::permissions(root() / "Report.Ic", static_cast<fs::perms>(0444));
+  EXPECT_EQ(write("REPORT.IC", "newer"), WriteResult::cannotCreate);
+  EXPECT_EQ(contentOf("Report.Ic"), "new");
+  EXPECT_EQ(names(), Names{"Report.Ic"});
+}
+
+TEST_F(DosWholeFileTest, PathsThatHoldNoFileCannotBeCreated) {
+  fs::create_directory(root() / "Sub");
+  for (const char* path : {"C:\\SUB", "C:\\MISSING\\A.DAT", "D:\\A.DAT", "C:\\REPORT.IC\\A.DAT"}) {
+    EXPECT_EQ(write(path, "x"), WriteResult::cannotCreate) << path;
+  }
+  EXPECT_EQ(names(), (Names{"Report.Ic", "Sub"}));
+}
+
+TEST_F(DosWholeFileTest, LinkInsideTheDriveStaysALinkToTheNewFile) {
+  fs::create_symlink(root() / "Report.Ic", root() / "Latest.Ic");
+  ASSERT_EQ(write("LATEST.IC", "through the link"), WriteResult::written);
+  EXPECT_TRUE(fs::is_symlink(root() / "Latest.Ic"));
+  EXPECT_EQ(contentOf("Report.Ic"), "through the link");
+}
+
+}  // namespace
+}  // namespace pc
