@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "charges/chargeSettings.h"
+#include "config/exchangeImage.h"
+#include "pc/dosServices.h"
+
+// The call-charge report: the counters of the image turned into money with
+// the charge settings, as plain text for all lines or one line, sent to a
+// text file, the standard printer device or a printer port; and the one-line
+// charge text shown for a line.
+
+namespace charges {
+
+// The date and time as the report's title shows them, from `now`: weekday
+// (TEXT 26 to 32), day and ".", month (TEXT 33 to 44), the year in two
+// digits between TEXT 431 and TEXT 432, a blank, the hour in two digits, ":",
+// and the minutes in two digits between TEXT 399 and TEXT 400.
+std::string dateTimeStampAt(const pc::DosDateTime& now);
+// The same for the local time now.
+std::string dateTimeStamp();
+
+// The whole report with CR LF line ends: the heading (each backslash a line
+// feed), the title with the model name and the date stamp, a rule as long as
+// the title, then a block of three rows (numbers, units, cost) for each group
+// of eight lines the model has (line allLines), or one sentence for the
+// lineIndex `line`.
+std::string chargeReportText(const config::ExchangeImage& image, const ChargeSettings& settings, int line,
+                             const pc::DosDateTime& now);
+
+// The sentence shown for one line: its number, counter, cost and currency.
+std::string lineChargeText(const config::ExchangeImage& image, const ChargeSettings& settings, int lineIndex);
+
+// How sending a report ended.
+enum class SendResult { sent, cancelled, cannotWrite, printerNotAnswering, outOfPaper };
+
+// Sends a finished report to `destination` (0 to 5). A file is named by the
+// user (TEXT 5) relative to the current directory and written whole, each LF
+// as CR LF; it gets no form feed. The printer device and the ports end the
+// report with a form feed. A problem is shown to the user (TEXT 4, 102 or
+// 104) and returned.
+SendResult sendChargeReport(const std::string& report, int destination);
+
+// Builds the report of the current image and charge settings for `line`
+// (allLines or a lineIndex) and sends it to `destination`.
+void writeChargeReport(int destination, int line);
+
+// Shows lineChargeText for the current image in an info box.
+void showLineCharge(int lineIndex);
+
+}  // namespace charges
