@@ -71,22 +71,26 @@ class Settings {
 // Reads the settings file and then the window layout file. `driver` is the
 // graphics driver in use: on the VGA driver the saved graphics mode is
 // restored. Ends the process (settingsFileMissing) when the settings file
-// cannot be opened; a settings file not exactly 122 bytes long leaves every
-// setting as it is. A colour mode outside 0 to 3 is ignored; a selected
-// port is limited to the ports the BIOS reports (and to 1 to 4); a saved
-// mode the VGA driver does not offer leaves the mode in force; a layout file
-// of more than 10 records gives its first 10. The layout is used only when
-// the settings file was read, the layout file's length is a multiple of 84
-// and the saved screen size is the current one.
+// cannot be opened for reading (a read-only one is read); a settings file
+// not exactly 122 bytes long leaves every setting as it is. A colour mode
+// outside 0 to 3 is ignored; a selected port is limited to the ports the
+// BIOS reports (and to 1 to 4); a saved mode the VGA driver does not offer
+// leaves the mode in force; a layout file of more than 10 records gives its
+// first 10. The layout is used only when the settings file was read, the
+// layout file's length is a multiple of 84 and the saved screen size is the
+// current one.
 void readSettingsFiles(int driver);
 
-// Overwrites the first 122 bytes of the existing settings file with the
-// settings now in force. A file that cannot be opened for update (missing or
-// read-only) is neither created nor reported.
+// Puts the settings now in force into the first 122 bytes of the existing
+// settings file, keeping a longer file's tail, and writes the file whole. A
+// missing file is not created; a read-only one is left as the user made it;
+// a write that fails (a full disk) leaves the old file whole. None of these
+// is reported.
 void writeSettingsFile();
 
-// writeSettingsFile, then the window layout file (created or truncated) with
-// the records of the windows created so far.
+// writeSettingsFile, then the window layout file (created or replaced whole)
+// with the records of the windows created so far; a failed write leaves the
+// old layout file and is not reported.
 void writeSettingsFiles();
 
 // The start-up failure when the settings file cannot be opened: the screen is

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pc/bgi.h"
 #include "pc/dos.h"
@@ -21,6 +22,21 @@ constexpr const char* defaultBaseName = "PBXCON";
 std::string fileName(const Settings& settings, const char* extension) {
   if (settings.programFileNameHook) return settings.programFileNameHook(extension);
   return std::string(defaultBaseName) + extension;
+}
+
+// The whole content of an existing file; false when it cannot be opened or
+// read, which leaves a missing settings file uncreated.
+bool readExisting(const std::string& path, std::vector<std::uint8_t>& content) {
+  std::FILE* file = pc::dosOpen(path, "rb");
+  if (!file) return false;
+  const long length = pc::filelength(file);
+  bool read = length >= 0;
+  if (read) {
+    content.resize(static_cast<std::size_t>(length));
+    read = std::fread(content.data(), 1, content.size(), file) == content.size();
+  }
+  std::fclose(file);
+  return read;
 }
 
 void invalidateStoredLayout() {
@@ -88,7 +104,8 @@ void readSettingsFiles(int driver) {
   if (!settings) return;
   invalidateStoredLayout();
 
-  std::FILE* file = pc::dosOpen(fileName(*settings, settingsExtension), "r+b");
+  // Read-only is enough: a settings file the user protected still counts.
+  std::FILE* file = pc::dosOpen(fileName(*settings, settingsExtension), "rb");
   if (!file) settingsFileMissing();
   bool read = false;
   SettingsFile saved;
@@ -117,8 +134,9 @@ void readSettingsFiles(int driver) {
 void writeSettingsFile() {
   Settings* settings = Settings::current();
   if (!settings) return;
-  std::FILE* file = pc::dosOpen(fileName(*settings, settingsExtension), "r+b");
-  if (!file) return;
+  const std::string path = fileName(*settings, settingsExtension);
+  std::vector<std::uint8_t> content;
+  if (!readExisting(path, content)) return;
   SettingsFile out;
   out.screenMaxX = static_cast<std::int16_t>(pc::getmaxx());
   out.screenMaxY = static_cast<std::int16_t>(pc::getmaxy());
@@ -133,24 +151,26 @@ void writeSettingsFile() {
   out.spareText1 = packText(settings->spareText1.data());
   out.spareText2 = packText(settings->spareText2.data());
   const SettingsBytes bytes = encodeSettingsFile(out);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  // The settings take the first 122 bytes; whatever a longer file holds
+  // beyond them stays, so such a file stays ignored as it was.
+  if (content.size() < bytes.size()) content.resize(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), content.begin());
+  // Not written (a read-only file, a full disk): the old file stays whole,
+  // and these writes are silent by design.
+  static_cast<void>(pc::writeWholeFile(path, content.data(), content.size()));
 }
 
 void writeSettingsFiles() {
   Settings* settings = Settings::current();
   if (!settings) return;
   writeSettingsFile();
-  std::FILE* file = pc::dosOpen(fileName(*settings, layoutExtension), "wb");
-  if (!file) return;
   const ui::WindowRecord* table = ui::windowTable();
   const int count = table ? ui::windowCount() : 0;
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t bytes[ui::recordLayout::size];
-    ui::writeRecordBytes(table[i], bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes) break;
-  }
-  std::fclose(file);
+  std::vector<std::uint8_t> content(static_cast<std::size_t>(count) * ui::recordLayout::size);
+  for (int i = 0; i < count; ++i) ui::writeRecordBytes(table[i], content.data() + i * ui::recordLayout::size);
+  // A layout file that could not be written keeps its old contents whole;
+  // silent like the settings file.
+  static_cast<void>(pc::writeWholeFile(fileName(*settings, layoutExtension), content.data(), content.size()));
 }
 
 void settingsFileMissing() {
