@@ -17,12 +17,8 @@ constexpr std::uint8_t lowByte(std::uint32_t value, int byte) {
 }  // namespace
 
 std::uint16_t Bios::serialPortAddress(int index) {
-  // Like the tables a BIOS builds at start, the list stops at the first port
-  // that is missing.
-  if (index < 0 || index >= portCount) return 0;
-  for (int i = 0; i <= index; ++i) {
-    if (!machine_.com(i + 1)) return 0;
-  }
+  // The machine's ports are COM1 up to its last one, so the list has no gaps.
+  if (index < 0 || index >= machine_.serialPorts()) return 0;
   return Machine::comAddress[index];
 }
 

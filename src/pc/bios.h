@@ -40,7 +40,9 @@ class Bios {
   std::uint32_t ticks();
 
   // The port table entry `index` (0 to 3): the address of port index + 1 when
-  // it and every port before it are present, else 0.
+  // the machine has it, else 0. A port whose line has no cable is still a
+  // port. The parallel table lists the printer ports up to the first one
+  // without a printer.
   std::uint16_t serialPortAddress(int index);
   std::uint16_t parallelPortAddress(int index);
 

@@ -1,18 +1,30 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pc {
 
 namespace {
+
 Machine* currentMachine = nullptr;
-}
+
+constexpr int maxSerialPorts = 4;
+
+// The line of a port with no cable attached.
+class NoCable : public SerialLine {
+ public:
+  void transmit(std::uint8_t) override {}
+};
+
+}  // namespace
 
 Machine::Machine(Backend& backend, MachineConfig config)
     : backend_(backend), bios_(*this), graphics_(backend, config.adapter) {
   pic_.attach(bus_);
   mouse_.setInstalled(config.mouseInstalled);
   dos_.setFreeMemory(config.freeMemory);
+  for (int n = 1; n <= config.serialPorts && n <= maxSerialPorts; ++n) installUart(n, nullptr);
   makeCurrent();
 }
 
@@ -155,10 +167,18 @@ void Machine::exitProcess(int code) {
 }
 
 void Machine::attachSerial(int n, std::unique_ptr<SerialLine> line) {
-  auto& slot = com_.at(n - 1);
+  if (n < 1 || n > maxSerialPorts) return;
+  for (int before = serialPorts_ + 1; before < n; ++before) installUart(before, nullptr);
+  installUart(n, std::move(line));
+}
+
+void Machine::installUart(int n, std::unique_ptr<SerialLine> line) {
+  if (!line) line = std::make_unique<NoCable>();
+  auto& slot = com_[n - 1];
   if (slot) bus_.detach(*slot);
   slot = std::make_unique<Uart8250>(comAddress[n - 1], comIrq[n - 1], pic_, std::move(line));
   bus_.attach(comAddress[n - 1], 8, *slot);
+  serialPorts_ = std::max(serialPorts_, n);
 }
 
 Uart8250* Machine::com(int n) { return n >= 1 && n <= 4 ? com_[n - 1].get() : nullptr; }

@@ -30,6 +30,8 @@ struct MachineConfig {
   Adapter adapter = Adapter::vga;
   bool mouseInstalled = true;
   std::uint32_t freeMemory = 400000;
+  // The machine has COM1 up to this port (0 to 4), each a UART from the start.
+  int serialPorts = 4;
 };
 
 // The virtual PC: one object owns every device. Every call the program makes
@@ -104,9 +106,19 @@ class Machine {
   Dos& dos() { return dos_; }
   Graphics& graphics() { return graphics_; }
 
-  // COM port n (1 to 4): present once a line is attached.
+  // COM port n (1 to 4) gets a fresh UART on `line`. A machine that had
+  // fewer ports gains COM n and every port before it, as a card with more
+  // ports would give it. A port without a line of its own is a port with no
+  // cable: what it sends goes nowhere and nothing arrives.
   void attachSerial(int n, std::unique_ptr<SerialLine> line);
+  // The UART of COM n; null for a port the machine does not have.
   Uart8250* com(int n);
+  // How many COM ports the machine has: they are COM1 up to this one.
+  int serialPorts() const { return serialPorts_; }
+
+  // A request from outside to end the program (the host shutting down, its
+  // terminal closing). True once per request: taking it clears it.
+  bool takeTerminationRequest() { return backend_.takeTerminationRequest(); }
   // LPT port n (1 to 4).
   void attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer);
   ParallelPrinter* lpt(int n);
@@ -124,6 +136,7 @@ class Machine {
 
  private:
   bool pollIdle();
+  void installUart(int n, std::unique_ptr<SerialLine> line);
 
   Backend& backend_;
   IoBus bus_;
@@ -134,6 +147,8 @@ class Machine {
   Dos dos_;
   Graphics graphics_;
   std::array<std::unique_ptr<Uart8250>, 4> com_;
+  // Invariant: com_[0] to com_[serialPorts_ - 1] are set, the rest are null.
+  int serialPorts_ = 0;
   std::array<std::unique_ptr<ParallelPrinter>, 4> lpt_;
   std::unique_ptr<PrinterStream> printerStream_;
   std::unique_ptr<Console> console_;

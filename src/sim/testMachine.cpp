@@ -13,6 +13,7 @@ TestMachine::TestMachine(const TestMachineConfig& config) {
   machineConfig.adapter = config.adapter;
   machineConfig.mouseInstalled = config.mouseInstalled;
   machineConfig.freeMemory = config.freeMemory;
+  machineConfig.serialPorts = config.serialPorts;
   machine_ = std::make_unique<pc::Machine>(backend_, machineConfig);
 
   auto console = std::make_unique<CapturedConsole>();

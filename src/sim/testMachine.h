@@ -28,6 +28,10 @@ struct TestMachineConfig {
   // Where the program file lies on drive C:; the program keeps its settings
   // files beside it.
   std::string programPath = "C:\\PBXCON.EXE";
+  // COM ports the machine has from the start, with no cable attached. A test
+  // that attaches a line to a port beyond them adds that port and the ports
+  // before it, so a machine has the ports up to the highest one a test uses.
+  int serialPorts = 0;
 };
 
 // One test machine: a virtual PC on the simulated backend, made current, with
@@ -53,6 +57,9 @@ class TestMachine {
 
   // COM port n (1 to 4) gets a line whose far end the test controls.
   SerialPeer& attachSerial(int n);
+
+  // The world asks the program to end, as the host's shutdown does.
+  void requestTermination() { backend_.requestTermination(); }
   // The line attached to COM n; null when none is.
   SerialPeer* serial(int n) const { return peers_.at(n - 1); }
   // LPT port n (1 to 4) gets a printer that records.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,20 +73,59 @@ std::string portsText(const std::vector<int>& ports) {
   return text.empty() ? "none" : text;
 }
 
-TEST(BiosDataArea, SerialTableListsPortsUpToTheFirstMissingOne) {
+// Every port the machine has is listed, whether a line is attached to it or
+// not: a stored port 2 must stay port 2 when only COM2 has a device.
+TEST(BiosDataArea, SerialTableListsEveryPortTheMachineHas) {
   struct Case {
+    int ports;
     std::vector<int> attached;
     std::vector<std::uint16_t> expected;
   };
   const Case cases[] = {
-      {{}, {0, 0, 0, 0}},  {{1}, {0x3F8, 0, 0, 0}},    {{1, 2}, {0x3F8, 0x2F8, 0, 0}},
-      {{2}, {0, 0, 0, 0}}, {{1, 3}, {0x3F8, 0, 0, 0}}, {{1, 2, 3, 4}, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
+      {4, {}, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
+      {4, {2}, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
+      {0, {}, {0, 0, 0, 0}},
+      {1, {}, {0x3F8, 0, 0, 0}},
+      {0, {2}, {0x3F8, 0x2F8, 0, 0}},
+      {0, {1, 3}, {0x3F8, 0x2F8, 0x3E8, 0}},
+      {2, {1}, {0x3F8, 0x2F8, 0, 0}},
+      {0, {4}, {0x3F8, 0x2F8, 0x3E8, 0x2E8}},
   };
   for (const Case& c : cases) {
-    Fixture f;
-    for (int n : c.attached) f.machine.attachSerial(n, std::make_unique<SilentLine>());
-    EXPECT_EQ(table(Bios::serialTable), c.expected) << "COM ports " << portsText(c.attached);
+    ManualClock backend;
+    pc::MachineConfig config;
+    config.serialPorts = c.ports;
+    pc::Machine machine(backend, config);
+    for (int n : c.attached) machine.attachSerial(n, std::make_unique<SilentLine>());
+    EXPECT_EQ(table(Bios::serialTable), c.expected)
+        << c.ports << " ports, lines on " << portsText(c.attached);
+    EXPECT_EQ(machine.serialPorts(), static_cast<int>(std::count_if(c.expected.begin(), c.expected.end(),
+                                                                    [](std::uint16_t a) { return a != 0; })))
+        << c.ports << " ports, lines on " << portsText(c.attached);
   }
+}
+
+// A port with no cable takes what the program writes and gives nothing back:
+// the program's own time-outs tell the user.
+TEST(SerialPorts, APortWithoutALineSendsNowhereAndReceivesNothing) {
+  Fixture f;
+  ASSERT_NE(f.machine.com(1), nullptr);
+  const std::uint16_t com1 = pc::Machine::comAddress[0];
+  pc::outportb(com1 + pc::Uart8250::LCR, 0x83);
+  pc::outportb(com1 + pc::Uart8250::RBR_THR, 0x0C);
+  pc::outportb(com1 + pc::Uart8250::IER, 0x00);
+  pc::outportb(com1 + pc::Uart8250::LCR, 0x03);
+  pc::outportb(com1 + pc::Uart8250::IER, pc::Uart8250::IER_RX_DATA);
+  pc::outportb(com1 + pc::Uart8250::MCR, pc::Uart8250::MCR_RTS | pc::Uart8250::MCR_OUT2);
+  for (std::uint8_t byte : {0x03, 0xDD, 0x01, 0x00}) {
+    EXPECT_TRUE(pc::inportb(com1 + pc::Uart8250::LSR) & pc::Uart8250::LSR_TX_EMPTY);
+    pc::outportb(com1 + pc::Uart8250::RBR_THR, byte);
+  }
+  pc::delay(100);
+  EXPECT_FALSE(pc::inportb(com1 + pc::Uart8250::LSR) & pc::Uart8250::LSR_DATA_READY);
+  EXPECT_EQ(f.machine.com(1)->pendingReceive(), 0u);
+  EXPECT_EQ(f.machine.com(1)->settings().baud, 9600u) << "the UART itself is there";
+  EXPECT_FALSE(f.machine.pic().pendingVector());
 }
 
 TEST(BiosDataArea, ParallelTableFollowsTheSameRule) {

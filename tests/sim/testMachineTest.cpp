@@ -52,6 +52,38 @@ TEST(TestMachine, TakesItsConfiguration) {
   EXPECT_EQ(regs.ax, 0) << "no mouse driver answers";
 }
 
+// A test machine has the ports up to the highest one a test uses; those
+// without a peer have no cable.
+TEST(TestMachine, HasTheSerialPortsUpToTheHighestAttached) {
+  const struct {
+    int configured;
+    int attached;
+    int ports;
+  } cases[] = {{0, 0, 0}, {0, 2, 2}, {3, 0, 3}, {3, 1, 3}, {1, 4, 4}};
+  for (const auto& c : cases) {
+    TestMachineConfig config;
+    config.serialPorts = c.configured;
+    TestMachine tm(config);
+    if (c.attached) tm.attachSerial(c.attached);
+    EXPECT_EQ(tm.machine().serialPorts(), c.ports) << c.configured << " configured, COM" << c.attached;
+    for (int n = 1; n <= 4; ++n) {
+      EXPECT_EQ(pc::peek(0x40, static_cast<std::uint16_t>(2 * (n - 1))),
+                n <= c.ports ? pc::Machine::comAddress[n - 1] : 0)
+          << "COM" << n << " with " << c.configured << " configured, COM" << c.attached;
+      EXPECT_EQ(tm.serial(n) != nullptr, n == c.attached) << "COM" << n;
+    }
+  }
+}
+
+TEST(TestMachine, ATerminationRequestIsTakenOnce) {
+  TestMachine tm;
+  EXPECT_FALSE(tm.machine().takeTerminationRequest());
+  tm.requestTermination();
+  tm.requestTermination();
+  EXPECT_TRUE(tm.machine().takeTerminationRequest());
+  EXPECT_FALSE(tm.machine().takeTerminationRequest());
+}
+
 TEST(TestMachine, CapturesConsoleAndPrinterStream) {
   TestMachine tm;
   pc::writeStdout("out ");
