@@ -91,6 +91,10 @@ class Backend {
 
   // Speaker: a square wave at `hz`, or silence for 0.
   virtual void sound(unsigned hz) { (void)hz; }
+
+  // True when the world asked the program to end (the host is shutting
+  // down, the terminal it was started from closed) since the last call.
+  virtual bool takeTerminationRequest() { return false; }
 };
 
 }  // namespace pc

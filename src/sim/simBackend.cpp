@@ -47,6 +47,8 @@ void SimBackend::screenChanged(pc::Machine&) { ++screenChanges_; }
 
 void SimBackend::sound(unsigned hz) { speaker_.push_back({clock_, hz}); }
 
+bool SimBackend::takeTerminationRequest() { return std::exchange(terminationRequested_, false); }
+
 SimBackend::EventId SimBackend::schedule(Micros at, std::function<void()> fn) {
   const EventId id{at, nextSequence_++};
   events_.emplace(std::make_pair(id.at, id.sequence), std::move(fn));

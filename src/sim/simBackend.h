@@ -50,6 +50,10 @@ class SimBackend : public pc::Backend {
   void service(pc::Machine& machine) override;
   void screenChanged(pc::Machine& machine) override;
   void sound(unsigned hz) override;
+  bool takeTerminationRequest() override;
+
+  // A request to end the program, taken by the machine at its next ask.
+  void requestTermination() { terminationRequested_ = true; }
 
   // Runs `fn` when the clock reaches `at`; an event in the past fires at the
   // next call into the machine.
@@ -82,6 +86,7 @@ class SimBackend : public pc::Backend {
   Hook* hook_ = nullptr;
   std::vector<SpeakerChange> speaker_;
   std::uint64_t screenChanges_ = 0;
+  bool terminationRequested_ = false;
 };
 
 }  // namespace sim

@@ -41,6 +41,9 @@ struct MouseState {
 
 // Background work run from input polls, at most once per timer tick.
 using TickHandler = void (*)();
+// Ends the program in order when the world asks it to (the host shutting
+// down, the terminal closing); it is not expected to return.
+using TerminationHandler = void (*)();
 
 class Input {
  public:
@@ -61,6 +64,9 @@ class Input {
   std::uint32_t lastTick = 0;
   TickHandler tickHandler = nullptr;
   bool tickSuppressed = false;
+  TerminationHandler terminationHandler = nullptr;
+  // Set while the termination handler runs: requests meanwhile are dropped.
+  bool terminating = false;
 };
 
 // The warning beep: the speaker at 800 Hz for 100 ms.
@@ -110,12 +116,18 @@ int keyAvailable();
 // an extended code reads as 0, then its scan code on the next call.
 int readKey();
 
-// Calls the tick handler when the BIOS tick count moved since the last run,
-// unless ticks are suppressed. Ticks that pass while suppressed or while
-// nobody polls are not made up.
+// First calls the termination handler when the machine has a termination
+// request (any poll takes it, also in menus, dialogs and drags; suppressed
+// ticks do not hold it back). Then calls the tick handler when the BIOS tick
+// count moved since the last run, unless ticks are suppressed. Ticks that
+// pass while suppressed or while nobody polls are not made up.
 void runBackgroundHook();
 void setTickHandler(TickHandler handler);
 TickHandler tickHandler();
+// Without a handler a termination request stays with the machine until one
+// is set. The handler is not re-entered: a request that arrives while it runs
+// (its own polls take it) is dropped.
+void setTerminationHandler(TerminationHandler handler);
 // Message boxes suppress the tick while they are on the screen.
 void setTickSuppressed(bool suppressed);
 bool tickSuppressed();
