@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/exchangeImage.h"
+#include "configMenu/configMenu.h"
+#include "link/link.h"
+#include "session/session.h"
+#include "settings/settings.h"
+#include "sim/serialPeer.h"
+#include "support/programFixture.h"
+#include "text/textTable.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/listBox.h"
+#include "ui/display/display.h"
+#include "ui/input/input.h"
+#include "ui/menus/menus.h"
+#include "ui/windows/saveUnder.h"
+#include "ui/windows/windowManager.h"
+
+namespace configMenu::test {
+
+// Keys of the dialogs.
+constexpr std::uint8_t enter = 13, escape = 27;
+constexpr std::uint8_t downKey = 80;
+
+// The shipped English texts, read into `table`.
+void loadEnglish(text::TextTable& table);
+
+// The exchange menu on the toolkit, as the console shows it: the English
+// texts, a menu bar with a file title (whose load and save entries the
+// login enables) and the exchange menu, the call-charge window (0) and the
+// configuration window (1), both open, the session's link open on COM1 with
+// a peer at its far end, and a main loop that hands keys and presses to the
+// menus. No tick runs. Tests change the texts, the image and the password
+// before start() and act as the user afterwards.
+class ConfigMenuTest : public support::ProgramFixture {
+ protected:
+  ConfigMenuTest();
+  ~ConfigMenuTest() override;
+
+  // Starts the program; returns once it waits in its main loop.
+  sim::Driver& start();
+  sim::Driver& user() { return driver(); }
+
+  // No password guards editing; or `password` does (hashed cheaply).
+  void withoutPassword();
+  void withPassword(const char* password);
+
+  // The header as a type-1 exchange with `lines` extensions, no cards and
+  // software version `major`.`minor`, online.
+  void smallExchange(int lines, int major = 2, int minor = 0);
+
+  // Opens the exchange menu (Alt+E) and runs the entry with this hot letter.
+  void runEntry(char hotLetter);
+  // Types a text into the entry field that is up and ends it with Enter.
+  void enterText(const char* text);
+
+  bool enabled(int id) const;
+  // The exchange menu's pull-down, top to bottom: entry texts, "-" for a
+  // separator.
+  std::vector<std::string> pullDown() const;
+  // Whether the screen shows `text` as a dialog shows its words.
+  bool dialogShows(const char* text);
+  // A text of the English table.
+  std::string englishText(int n) const { return texts.get(text::Category::text, n); }
+
+  text::TextTable texts;
+  ui::Display display;
+  ui::Input input;
+  ui::WindowManager windows;
+  ui::SaveUnder store;
+  settings::Settings settings;
+  ui::Menus menus;
+  ui::Dialogs dialogs;
+  ui::ListBox listBox;
+  config::ExchangeImage image;
+  serial::Link link;
+  session::Session session{image, link};
+  ConfigMenu configMenu;
+  sim::SerialPeer* peer = nullptr;
+};
+
+}  // namespace configMenu::test
