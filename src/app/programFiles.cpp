@@ -1,6 +1,7 @@
 #include "app/programFiles.h"
 
 #include "app/program.h"
+#include "pc/dos.h"
 
 namespace app {
 
@@ -11,6 +12,20 @@ namespace {
 std::size_t directoryLength(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/:");
   return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// The program file's base name as the disk spells it. The DOS form of the
+// program path is in capitals, while files the program creates beside
+// itself are named after the program file as it is: "pbxcon" gives
+// "pbxcon.CFG", never a second file "PBXCON.CFG" next to it. The drive and
+// directory need no such care, as existing names are found in any case.
+std::string ownBaseName(std::string_view programPath) {
+  if (pc::Machine::hasCurrent()) {
+    if (const auto host = pc::machine().dos().hostPath(programPath)) {
+      return programBaseName(host->filename().string());
+    }
+  }
+  return programBaseName(programPath);
 }
 
 }  // namespace
@@ -28,7 +43,7 @@ std::string programBaseName(std::string_view programPath) {
 const char* programFileName(const char* extension) {
   Program& program = Program::current();
   program.fileNameBuffer =
-      programDirectory(program.programPath) + programBaseName(program.programPath) + extension;
+      programDirectory(program.programPath) + ownBaseName(program.programPath) + extension;
   return program.fileNameBuffer.c_str();
 }
 
