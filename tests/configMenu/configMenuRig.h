@@ -18,6 +18,7 @@
 #include "ui/display/display.h"
 #include "ui/input/input.h"
 #include "ui/menus/menus.h"
+#include "ui/windows/popupArea.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
