@@ -12,8 +12,8 @@ namespace app {
 // long it is: cutting a long host path short would silently send every such
 // file elsewhere.
 
-// The program file's own base name with `extension` (which brings its dot).
-// Pre: a program exists.
+// The program file's own base name, spelt as on the disk, with `extension`
+// (which brings its dot). Pre: a program exists.
 const char* programFileName(const char* extension);
 // `baseName` with `extension`, in the program directory. Pre: a program
 // exists.
