@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "exchange/exchangeProtocol.h"
+
+namespace exchange {
+
+// The message as 4-byte packets on channel 0: ceil(L / 3) packets, the last
+// one flagged, payload bytes beyond a packet's count 0.
+// Pre: the message holds at least one byte.
+std::vector<std::uint8_t> frameMessage(std::span<const std::uint8_t> message);
+
+// Groups the bytes from the console into packets and the packets into
+// messages. Packets of count 0 carry nothing and end nothing; packets on
+// channel 1 are dropped. A byte that comes more than `realignGap` after the
+// one before starts a new packet and a new message, which is how this side
+// follows the console re-opening its line.
+class MessageReader {
+ public:
+  // The message that `byte`, arriving at `now`, completes; none otherwise.
+  std::optional<std::vector<std::uint8_t>> push(std::uint8_t byte, Millis now);
+
+  // Bytes of an unfinished packet, and of an unfinished message.
+  std::size_t pendingPacketBytes() const { return filled_; }
+  std::size_t pendingMessageBytes() const { return message_.size(); }
+
+ private:
+  std::array<std::uint8_t, packet::size> packet_{};
+  std::size_t filled_ = 0;
+  std::vector<std::uint8_t> message_;
+  std::optional<Millis> lastByteAt_;
+};
+
+}  // namespace exchange
