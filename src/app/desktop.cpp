@@ -93,17 +93,17 @@ void createMainWindows() {
   charges.y = chargesY;
   charges.width = charges.minWidth = mainWidth;
   charges.height = charges.minHeight = mainHeight;
-  charges.onClick = program.hooks.chargesClick;
-  charges.onPaint = program.hooks.chargesPaint;
-  program.chargesWindow = ui::createWindow(charges);
+  charges.onClick = lineGrid::chargesClick;
+  charges.onPaint = lineGrid::chargesPaint;
+  program.session.chargesWindow = ui::createWindow(charges);
 
   ui::WindowSpec configuration = charges;
   configuration.title = text::text(240);
   configuration.x = configurationX;
   configuration.y = configurationY;
-  configuration.onClick = program.hooks.configurationClick;
-  configuration.onPaint = program.hooks.configurationPaint;
-  program.configurationWindow = ui::createWindow(configuration);
+  configuration.onClick = lineGrid::configurationClick;
+  configuration.onPaint = lineGrid::configurationPaint;
+  program.session.configurationWindow = ui::createWindow(configuration);
 }
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "app/commandLine.h"
 #include "app/desktop.h"
 #include "app/graphicsStart.h"
-#include "app/interimLink.h"
 #include "app/mainLoop.h"
 #include "app/programFiles.h"
 #include "app/programMenus.h"
@@ -76,8 +75,7 @@ Program::Program() {
   hooks.buildWindowMenu = ui::buildWindowMenu;
   hooks.noHelpTopics = noHelpTopics;
   hooks.confirmExit = askToLeaveModified;
-  hooks.tickHandler = interimTickHandler;
-  hooks.openLink = interimOpenLink;
+  session.screen = &screen;
   runningProgram = this;
 }
 
@@ -93,12 +91,14 @@ void Program::run(int argc, char** argv) {
   programPath = ownPath(argc, argv);
   ui::setDesktopTitle(text::text(236));
   ui::setStatusText(text::text(238));
-  ui::setTickHandler(hooks.tickHandler);
+  session.programDirectory = programDirectory(programPath);
+  ui::setTickHandler(session::tickHandler);
+  ui::setTerminationHandler(leaveWithoutQuestion);
   exitHandler = exitRoutine;
-  portReopenHandler = hooks.openLink;
+  portReopenHandler = session::openLink;
   startGraphics();
 
-  if (hooks.readDefaultsFile) hooks.readDefaultsFile();
+  charges::readDefaultsFile();
   image.applyStartupDefaults();
   image.resetConfiguration();
 
@@ -110,12 +110,12 @@ void Program::run(int argc, char** argv) {
   // A port address or interrupt line given here is kept for later runs.
   if (line.accepted) settings::writeSettingsFile();
 
-  for (auto build : {hooks.buildFileMenuEntries, hooks.buildConfigurationMenu, hooks.buildChargesMenu}) {
-    if (build) build();
-  }
+  buildFileMenuEntries();
+  configMenu::buildConfigurationMenu();
+  charges::buildChargesMenu();
   createMainWindows();
   if (line.selectedPort != 0) settings.selectedPort = line.selectedPort;
-  if (hooks.freeAllSlots) hooks.freeAllSlots();
+  session::freeAllSlots();
   runMainLoop();
 }
 

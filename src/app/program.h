@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "app/consoleScreen.h"
+#include "app/fileMenu.h"
+#include "charges/charges.h"
 #include "config/exchangeImage.h"
+#include "configMenu/configMenu.h"
+#include "lineGrid/lineGrid.h"
+#include "session/session.h"
 #include "link/link.h"
 #include "link/portTable.h"
 #include "settings/settings.h"
@@ -22,15 +28,9 @@
 namespace app {
 
 // Places where start-up, the main loop and the exit routine call into
-// subsystems that come later (the transfer protocol, the configuration files,
-// the menus, the line grid windows, the dialogs, the help window). A null
+// subsystems that come later (the settings menu, the help window). A null
 // hook does nothing, except where its comment says what stands in for it.
 struct ProgramHooks {
-  // Reads DEFAULT.DAT into the charge settings. The image's start-up
-  // defaults and its reset follow in start-up either way.
-  void (*readDefaultsFile)() = nullptr;
-  // Writes DEFAULT.DAT into the program directory; a failure is ignored.
-  void (*writeDefaultsFile)() = nullptr;
   // The first pull-down menu with the settings entries, told the driver.
   // Until the settings menu exists, the program's own stand-in adds only its
   // title (buildFirstMenu of programMenus.h).
@@ -45,11 +45,6 @@ struct ProgramHooks {
   // (noHelpTopics of programMenus.h).
   void (*buildHelpMenu)() = nullptr;
   bool (*noHelpTopics)() = nullptr;
-  // The file and exchange entries, the configuration menu and the charges
-  // menu, built in this order.
-  void (*buildFileMenuEntries)() = nullptr;
-  void (*buildConfigurationMenu)() = nullptr;
-  void (*buildChargesMenu)() = nullptr;
   // The menu table: taken at graphics start-up (1 done, 0 out of memory; a
   // null hook counts as done) and given back when the screen shuts down.
   int (*allocMenuTable)() = nullptr;
@@ -57,22 +52,10 @@ struct ProgramHooks {
   // Draws the menu bar under the title bar; null leaves the bar as the
   // desktop fill left it.
   void (*drawMenuBar)() = nullptr;
-  // Marks every reply slot of the transfer protocol free.
-  void (*freeAllSlots)() = nullptr;
-  // The transfer protocol's tick handler and its link opening. Until it
-  // exists, the program's own interim pair opens the link on the first tick
-  // and drops what arrives.
-  void (*tickHandler)() = nullptr;
-  void (*openLink)(int port) = nullptr;
   // Asks whether to leave although the configuration was modified; 1 for
   // yes. The program asks with confirmBox and TEXT 234; a null hook answers
   // yes.
   int (*confirmExit)() = nullptr;
-  // The line grid windows' handlers for the two main windows.
-  ui::ClickHandler chargesClick = nullptr;
-  ui::PaintHandler chargesPaint = nullptr;
-  ui::ClickHandler configurationClick = nullptr;
-  ui::PaintHandler configurationPaint = nullptr;
 };
 
 // The running program: one object owning every subsystem's state, each made
@@ -108,6 +91,14 @@ class Program {
   ui::Dialogs dialogs;
   ui::ListBox listBox;
   ui::SettingsForm settingsForm;
+  // The exchange session and the subsystems that show and edit what it
+  // brings; the session shows itself through the console's screen.
+  session::Session session{image, link};
+  ConsoleScreen screen;
+  configMenu::ConfigMenu configMenu;
+  lineGrid::LineGrid lineGrid;
+  charges::Charges charges;
+  FileMenu fileMenu;
 
   // The program file's path in DOS form; the base of every file the program
   // keeps beside itself.
@@ -119,20 +110,7 @@ class Program {
   void (*exitHandler)() = nullptr;
   void (*portReopenHandler)(int port) = nullptr;
 
-  // Set until the first tick has opened the link on selectedPort.
-  bool linkRestartPending = true;
-
-  // The two main windows, as createWindow numbered them; -1 until created.
-  int chargesWindow = -1;
-  int configurationWindow = -1;
-
   ProgramHooks hooks;
-
-  // What the interim link opening hands to the link: a receive buffer and
-  // the storage of outgoing queue 0 and incoming queue 2.
-  std::array<std::uint8_t, 200> receiveBuffer{};
-  std::array<std::uint8_t, 200> sendQueueStorage{};
-  std::array<std::uint8_t, 200> receiveQueueStorage{};
 };
 
 // The program's entry: runs a new Program.

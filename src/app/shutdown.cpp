@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include "app/program.h"
+#include "charges/charges.h"
 #include "monitor/monitorMessage.h"
 #include "pc/bgi.h"
 #include "pc/dos.h"
@@ -41,26 +42,44 @@ void usageExit() {
   pc::exitProcess(usageExitCode);
 }
 
-void exitRoutine() {
+namespace {
+
+// The way out shared by the exit entry and an end asked for from outside:
+// defaults file, windows closed, closing message, link closed, screen shut
+// down with the settings files written.
+[[noreturn]] void leave() {
   Program& program = Program::current();
-  // The tick handler must not start a transfer or draw while the program
-  // winds down; it is put back only when the user stays.
-  const ui::TickHandler tickHandler = ui::tickHandler();
-  ui::setTickHandler(nullptr);
-  if (program.image.modified) {
-    const int leave = program.hooks.confirmExit ? program.hooks.confirmExit() : 1;
-    if (!leave) {
-      ui::setTickHandler(tickHandler);
-      return;
-    }
-  }
-  if (program.hooks.writeDefaultsFile) program.hooks.writeDefaultsFile();
-  if (program.configurationWindow >= 0) ui::closeWindow(program.configurationWindow);
-  if (program.chargesWindow >= 0) ui::closeWindow(program.chargesWindow);
+  charges::writeDefaultsFile();
+  if (program.session.configurationWindow >= 0) ui::closeWindow(program.session.configurationWindow);
+  if (program.session.chargesWindow >= 0) ui::closeWindow(program.session.chargesWindow);
   monitor::sendClosingMessage();
   serial::linkClose();
   shutdownScreen();
   pc::exitProcess(normalExitCode);
+}
+
+}  // namespace
+
+void exitRoutine() {
+  Program& program = Program::current();
+  // The tick handler must not start a transfer or draw while the program
+  // winds down; it runs again only when the user stays.
+  session::Session& session = program.session;
+  const bool tickWasBusy = session.tickBusy;
+  session.tickBusy = true;
+  if (program.image.modified) {
+    const int leaveAnyway = program.hooks.confirmExit ? program.hooks.confirmExit() : 1;
+    if (!leaveAnyway) {
+      session.tickBusy = tickWasBusy;
+      return;
+    }
+  }
+  leave();
+}
+
+void leaveWithoutQuestion() {
+  Program::current().session.tickBusy = true;
+  leave();
 }
 
 }  // namespace app

@@ -23,5 +23,9 @@ void releaseScreen();
 // closes the link, shuts the screen down and ends the process with exit
 // code 0.
 void exitRoutine();
+// The same end without the question, for an end asked for from outside (the
+// system shutting down, the terminal closed): nothing the user could answer
+// would keep the program running.
+[[noreturn]] void leaveWithoutQuestion();
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "console/consoleFixture.h"
 #include "pc/keyboard.h"
 #include "ui/input/input.h"
+#include "ui/windows/popupArea.h"
 #include "ui/windows/windowRecord.h"
 
 namespace apptest {
@@ -14,11 +15,9 @@ namespace {
 
 // The hooks are plain function pointers: what they see goes here, reset by
 // every test.
-int defaultsWritten = 0;
 int questionsAsked = 0;
 int answer = 1;
 
-void countDefaultsFile() { ++defaultsWritten; }
 int answerQuestion() {
   ++questionsAsked;
   return answer;
@@ -27,23 +26,29 @@ int answerQuestion() {
 class ExitRoutine : public ::testing::Test {
  protected:
   void SetUp() override {
-    defaultsWritten = questionsAsked = 0;
+    questionsAsked = 0;
     answer = 1;
   }
 
-  // Starts the console on a machine with a serial line on COM1 and lets the
-  // first ticks open the link.
+  // Starts the console on a machine with a serial line on COM1 on which the
+  // first tick opens the link; the fetch it starts finds no answer, so the
+  // test ends it by letting the exchange refuse.
   void start(bool modified) {
     console.withLanguage().withSettings();
     peer = &console.machine().attachSerial(1);
     vectorBefore = console.machine().machine().getvect(comVector);
-    console.start({}, [this](app::Program& p) {
+    console.keepStartupFetch().start({}, [this](app::Program& p) {
       program = &p;
-      p.hooks.writeDefaultsFile = countDefaultsFile;
       p.hooks.confirmExit = answerQuestion;
     });
     console.driver().advanceTicks(2);
     ASSERT_TRUE(peer->settings().has_value()) << "the first tick did not open the link";
+    // The exchange refuses the fetch (19 with 0); its message is acknowledged.
+    peer->send({0x82, 19, 0, 0});
+    console.driver().advanceTicks(20);
+    console.driver().key(13);
+    ASSERT_FALSE(ui::popupOpen()) << "the refusal left a pop-up";
+    peer->takeSent();
     ASSERT_NE(console.machine().machine().getvect(comVector), vectorBefore);
     program->image.modified = modified;
     settingsBefore = console.machine().readFile(settingsName);
@@ -66,7 +71,8 @@ TEST_F(ExitRoutine, LeavesInOrder) {
   ASSERT_TRUE(console.driver().ended());
   EXPECT_EQ(console.driver().exitCode(), 0);
   EXPECT_EQ(questionsAsked, 0) << "an unmodified configuration is left without a question";
-  EXPECT_EQ(defaultsWritten, 1) << "the defaults file is written even when nothing changed";
+  EXPECT_EQ(console.machine().readFile("DEFAULT.DAT").size(), 77u)
+      << "the defaults file is written even when nothing changed";
   // The closing message in two packets: three bytes, then the last three.
   const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
   EXPECT_EQ(peer->takeSent(), closing);
@@ -98,13 +104,13 @@ TEST_F(ExitRoutine, AnsweringNoKeepsEverythingRunning) {
   pressAltF10();
   EXPECT_EQ(questionsAsked, 1);
   ASSERT_FALSE(console.driver().ended());
-  EXPECT_EQ(defaultsWritten, 0);
+  EXPECT_FALSE(console.machine().fileExists("DEFAULT.DAT"));
   EXPECT_TRUE(peer->takeSent().empty());
   EXPECT_NE(console.machine().machine().getvect(comVector), vectorBefore);
   EXPECT_TRUE(console.graphicsOn());
   EXPECT_EQ(console.machine().readFile(settingsName), settingsBefore);
   EXPECT_FALSE(console.machine().fileExists(layoutName));
-  EXPECT_NE(program->input.tickHandler, nullptr) << "the tick handler was not given back";
+  EXPECT_FALSE(program->session.tickBusy) << "the tick handler was not given back";
 
   // Asked again, the user leaves after all.
   answer = 1;

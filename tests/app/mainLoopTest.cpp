@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/interimLink.h"
 #include "console/consoleFixture.h"
 #include "pc/dos.h"
+#include "session/session.h"
 #include "pc/keyboard.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/colourSchemes.h"
@@ -17,14 +17,13 @@ namespace apptest {
 namespace {
 
 // The tick handler the tests give the program: it counts its runs, opens the
-// link as the program's own first tick does, and keeps a status box on the
-// screen while statusBoxWanted is set, as a transfer would.
+// link on its first run as the session's first tick does, and keeps a status
+// box on the screen while statusBoxWanted is set, as a transfer would.
 int ticks = 0;
 bool statusBoxWanted = false;
 
 void countingTick() {
-  ++ticks;
-  app::interimTickHandler();
+  if (ticks++ == 0) session::openLink(1);
   const ui::Dialogs* dialogs = ui::Dialogs::current();
   if (statusBoxWanted && !dialogs->statusBoxOpen) ui::openStatusBox("Busy");
   if (!statusBoxWanted && dialogs->statusBoxOpen) ui::closeStatusBox();
@@ -49,8 +48,11 @@ class LoopConsole {
     console.withLanguage(language).withSettings();
     console.machine().writeFile(layoutName, windowLayout(true, true));
     peer = &console.machine().attachSerial(1);
-    console.start({}, [](app::Program& p) { p.hooks.tickHandler = countingTick; });
+    console.start();
     ASSERT_FALSE(console.driver().ended()) << console.standardError();
+    // In place of the session's tick, which has nothing to do without the
+    // start-up fetch.
+    ui::setTickHandler(countingTick);
   }
 
   sim::Driver& user() { return console.driver(); }
@@ -144,7 +146,11 @@ TEST(MainLoop, TheTickRunsWhileMenusDialogsAndDragsPoll) {
          t.user().mouseDown();
          t.user().mouseMove(p.x - 8, p.y);
        },
-       [](LoopConsole& t) { t.user().mouseUp(); }},
+       [](LoopConsole& t) {
+         t.user().mouseUp();
+         // The windows are drawn anew at their end place before the drag ends.
+         t.user().advanceMs(5);
+       }},
   };
   run.start();
   for (const Situation& s : situations) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/consoleFixture.h"
+#include "session/session.h"
 #include "pc/keyboard.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/menus/menus.h"
@@ -41,16 +42,16 @@ support::Point onItem(int slot) {
 // The console as a user meets it, with the menus to look at.
 class MenuConsole {
  public:
-  // The console with the English texts, a serial line on COM1 opened by
-  // the first ticks, both main windows open, and the pointer at rest.
+  // The console with the English texts, a serial line on COM1 with the link
+  // open on it, both main windows open, and the pointer at rest.
   void start(const std::string& language = englishTexts()) {
     console.withLanguage(language).withSettings();
     console.machine().writeFile(layoutName, windowLayout(true, true));
     peer = &console.machine().attachSerial(1);
     console.start();
     ASSERT_FALSE(console.driver().ended()) << console.standardError();
-    console.driver().advanceTicks(2);
-    ASSERT_TRUE(peer->settings().has_value()) << "the first tick did not open the link";
+    session::openLink(1);
+    ASSERT_TRUE(peer->settings().has_value()) << "the link did not open";
     console.driver().mouseMove(restX, restY);
   }
 

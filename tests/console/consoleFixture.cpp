@@ -99,6 +99,7 @@ sim::Driver& Console::start(std::vector<std::string> arguments, std::function<vo
     program_ = program.get();
     // Passwords are hashed cheaply: the tests run under the sanitizers.
     program->settings.passwordCost = 4;
+    program->session.linkRestartPending = startupFetch_;
     if (prepare) prepare(*program);
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());

@@ -51,6 +51,16 @@ class Console {
   Console& withLanguage(const std::string& content = englishTexts());
   Console& withSettings(const settings::SettingsFile& file = vgaSettings());
 
+  // Keeps the fetch that the first tick starts. Without it the console
+  // starts with the fetch switched off: with no exchange on its line it would
+  // spend its first seconds under the fetch's status box and then show the
+  // time-out message, which tests of the desktop and the toolkit have no use
+  // for. The link then stays closed until a test or a menu opens it.
+  Console& keepStartupFetch() {
+    startupFetch_ = true;
+    return *this;
+  }
+
   // Starts the console with `arguments` after the program name and runs it
   // until it first waits for input or ends. `prepare` sees the fresh Program
   // before it starts up (to fill hooks).
@@ -73,6 +83,7 @@ class Console {
   sim::TestMachine machine_;
   std::unique_ptr<sim::Driver> driver_;
   app::Program* program_ = nullptr;
+  bool startupFetch_ = false;
 };
 
 }  // namespace apptest

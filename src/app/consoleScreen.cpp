@@ -1,0 +1,98 @@
+#include "app/consoleScreen.h"
+
+#include <vector>
+
+#include "app/program.h"
+#include "charges/charges.h"
+#include "configMenu/configMenu.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/fileSelector.h"
+#include "ui/menus/menus.h"
+#include "ui/windows/windowManager.h"
+
+namespace app {
+
+namespace {
+
+int menuEntry(session::Entry entry) {
+  switch (entry) {
+    case session::Entry::send:
+      return Program::current().fileMenu.sendEntry;
+    case session::Entry::exchangeModel:
+      return configMenu::ConfigMenu::current().modelEntry;
+    case session::Entry::cardVariant:
+      return configMenu::ConfigMenu::current().variantEntry;
+    case session::Entry::lineCharge:
+      return charges::Charges::current().lineChargeEntry;
+    case session::Entry::resetCounters:
+      return charges::Charges::current().resetEntry;
+    case session::Entry::chargeReport:
+      return charges::Charges::current().reportEntry;
+  }
+  return -1;
+}
+
+int windowNumber(session::Window window) {
+  const session::Session& s = session::Session::current();
+  return window == session::Window::configuration ? s.configurationWindow : s.chargesWindow;
+}
+
+}  // namespace
+
+void ConsoleScreen::openStatus(const std::string& text) {
+  statusText_ = text;
+  ui::openStatusBox(statusText_.c_str());
+}
+
+void ConsoleScreen::updateStatus(const std::string& text) {
+  statusText_ = text;
+  ui::updateStatusBox(statusText_.c_str());
+}
+
+void ConsoleScreen::closeStatus() { ui::closeStatusBox(); }
+
+void ConsoleScreen::message(const std::string& text) { ui::messageBox(text.c_str()); }
+
+void ConsoleScreen::message3(const std::string& line1, const std::string& line2, const std::string& line3) {
+  ui::messageBox3(line1.c_str(), line2.c_str(), line3.c_str());
+}
+
+bool ConsoleScreen::confirm(const std::string& question) { return ui::confirmBox(question.c_str()) == 1; }
+
+void ConsoleScreen::setEntryEnabled(session::Entry entry, bool enabled) {
+  const int id = menuEntry(entry);
+  // An entry whose text the language file leaves empty was never created.
+  if (id >= 0) ui::setMenuEntryEnabled(id, enabled ? 1 : 0);
+}
+
+void ConsoleScreen::applyModeRules() { configMenu::applyModeRules(); }
+
+void ConsoleScreen::showExchangeInfo() { configMenu::showExchangeInfo(); }
+
+void ConsoleScreen::refreshWindow(session::Window window) {
+  const int w = windowNumber(window);
+  if (w >= 0) ui::refreshWindow(w);
+}
+
+void ConsoleScreen::openWindow(session::Window window) {
+  const int w = windowNumber(window);
+  if (w >= 0) ui::openWindow(w);
+}
+
+void ConsoleScreen::lineDialog(int lineIndex) { configMenu::lineDialogRequested(lineIndex); }
+
+void ConsoleScreen::lineCharge(int lineIndex) { charges::showLineCharge(lineIndex); }
+
+std::optional<std::string> ConsoleScreen::askText(const std::string& prompt, int maxLength) {
+  std::vector<char> buffer(static_cast<std::size_t>(maxLength) + 1, '\0');
+  if (!ui::editText(prompt.c_str(), buffer.data(), maxLength, 0)) return std::nullopt;
+  return std::string(buffer.data());
+}
+
+std::optional<std::string> ConsoleScreen::chooseFile(const std::string& title, const std::string& extension) {
+  const char* path = ui::chooseFile(title.c_str(), extension.c_str());
+  if (!path) return std::nullopt;
+  return std::string(path);
+}
+
+}  // namespace app
