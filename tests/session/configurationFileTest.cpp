@@ -338,6 +338,16 @@ TEST_F(ConfigurationFileTest, SaveThatFailsLeavesTheOldFileWhole) {
   EXPECT_EQ(fileBytes("KEEP.IC"), imageBytes()) << "an existing file keeps its spelling";
 }
 
+TEST_F(ConfigurationFileTest, SavedFileLandsInTheProgramDirectoryWhateverIsCurrent) {
+  tm.makeDirectory("PROG");
+  tm.makeDirectory("OTHER");
+  ASSERT_EQ(tm.machine().dos().changeDirectory("C:\\OTHER"), 0);
+  session.programDirectory = "C:\\PROG\\";
+  ASSERT_EQ(save("cfg1"), SaveResult::saved);
+  EXPECT_EQ(fileBytes("PROG\\cfg1.IC"), imageBytes());
+  EXPECT_TRUE(fs::is_empty(tm.root() / "OTHER"));
+}
+
 TEST_F(ConfigurationFileTest, LoadsThatStopEarlyChangeNothing) {
   tm.writeFile("SHORT.IC", std::string(configurationFileSize - 1, 'x'));
   tm.writeFile("LONG.IC", std::string(configurationFileSize + 1, 'x'));
