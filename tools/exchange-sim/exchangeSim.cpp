@@ -1,0 +1,253 @@
+// pbx-exchange-sim: the simulated exchange served on a pseudo-terminal, so
+// that the console can run against it with no hardware at all.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/simulatedExchange.h"
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+constexpr std::size_t readChunk = 256;
+
+const char* const usageText =
+    "Usage: pbx-exchange-sim [--model N] [--version M.mm] [--fault FAULT]... [--no-stdin]\n"
+    "\n"
+    "Serves a simulated telephone exchange on a new pseudo-terminal. The first\n"
+    "line of standard output is the path of its device (such as /dev/pts/5); give\n"
+    "it to the console as PBXCON_COM1. The exchange answers the console's commands\n"
+    "in 4-byte packets, keeps what the console sends and counts call charges as it\n"
+    "runs. It ends on SIGTERM or SIGINT, or when its standard input reaches its end\n"
+    "(so the program that started it can end it by closing a pipe).\n"
+    "\n"
+    "  --model N       the exchange model, 0 to 8 (default 1):\n"
+    "                    0: 3 lines    1: 8 lines    2: 16 lines   3: 24 lines (type 1)\n"
+    "                    4: 16 lines   5: 24 lines   6: 4 trunk cards\n"
+    "                    7: 16 lines, 4 trunk cards  8: 24 lines, 4 trunk cards (type 2)\n"
+    "  --version M.mm  the software version (default 2.10 for type 1, 3.05 for\n"
+    "                  type 2); 1.00 to 1.92 give the 3- and 8-line models the\n"
+    "                  short format\n"
+    "  --fault FAULT   misbehave on request; may be given several times\n"
+    "  --no-stdin      do not watch standard input: end only on a signal\n"
+    "  --help          this text\n"
+    "\n";
+
+struct Options {
+  exchange::ExchangeOptions exchange;
+  bool watchInput = true;
+  bool help = false;
+};
+
+bool parseInt(std::string_view text, int min, int max, int& value) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < min || v > max) return false;
+  value = v;
+  return true;
+}
+
+// "M.mm": a major number and a minor number of one or two digits.
+bool parseVersion(std::string_view text, exchange::SoftwareVersion& version) {
+  const std::size_t dot = text.find('.');
+  int major = 0, minor = 0;
+  if (dot == std::string_view::npos || text.size() - dot - 1 > 2) return false;
+  if (!parseInt(text.substr(0, dot), 0, 255, major) || !parseInt(text.substr(dot + 1), 0, 99, minor))
+    return false;
+  version = {static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};
+  return true;
+}
+
+// Fills `options` from the arguments; an error line on standard error and
+// false when they are wrong.
+bool parseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--no-stdin") {
+      options.watchInput = false;
+    } else if (arg == "--model") {
+      if (!takeValue() || !parseInt(value, 0, 8, options.exchange.model)) {
+        std::fprintf(stderr, "pbx-exchange-sim: --model takes a model number from 0 to 8\n");
+        return false;
+      }
+    } else if (arg == "--version") {
+      exchange::SoftwareVersion version;
+      if (!takeValue() || !parseVersion(value, version)) {
+        std::fprintf(stderr, "pbx-exchange-sim: --version takes a version such as 1.92\n");
+        return false;
+      }
+      options.exchange.version = version;
+    } else if (arg == "--fault") {
+      std::string error = "--fault takes a fault";
+      std::optional<exchange::Fault> fault;
+      if (takeValue()) fault = exchange::parseFault(value, error);
+      if (!fault) {
+        std::fprintf(stderr, "pbx-exchange-sim: %s\n%s", error.c_str(), exchange::faultSyntaxHelp());
+        return false;
+      }
+      options.exchange.faults.push_back(*fault);
+    } else {
+      std::fprintf(stderr, "pbx-exchange-sim: unknown argument \"%s\"; see --help\n", argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Written by the signal handler, read by the serving loop's poll: a signal
+// that comes between two polls is not lost.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool installSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  std::signal(SIGPIPE, SIG_IGN);
+  return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+// The pseudo-terminal: the master, on which the exchange serves, and its
+// slave, which stays open here so that the console closing and re-opening
+// the device never hangs the line up.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+};
+
+bool openPty(Pty& pty) {
+  pty.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.master < 0 || ::grantpt(pty.master) != 0 || ::unlockpt(pty.master) != 0) return false;
+  const char* name = ::ptsname(pty.master);
+  if (!name) return false;
+  pty.path = name;
+  pty.slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pty.slave < 0) return false;
+  // Raw: no echo, no line editing, no translation of any byte.
+  termios tio{};
+  if (::tcgetattr(pty.slave, &tio) != 0) return false;
+  ::cfmakeraw(&tio);
+  ::cfsetispeed(&tio, B9600);
+  ::cfsetospeed(&tio, B9600);
+  if (::tcsetattr(pty.slave, TCSANOW, &tio) != 0) return false;
+  const int flags = ::fcntl(pty.master, F_GETFL);
+  return flags >= 0 && ::fcntl(pty.master, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Serves the exchange until a signal, the end of standard input or a
+// failure of the line.
+int serve(const Pty& pty, const Options& options) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  auto now = [&] {
+    return static_cast<exchange::Millis>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  };
+  exchange::SimulatedExchange sim(options.exchange, now());
+  std::vector<std::uint8_t> unsent;
+  std::uint8_t buffer[readChunk];
+
+  for (;;) {
+    const std::vector<std::uint8_t> due = sim.takeDue(now());
+    unsent.insert(unsent.end(), due.begin(), due.end());
+    int timeout = -1;
+    if (const std::optional<exchange::Millis> next = sim.nextDue()) {
+      const exchange::Millis t = now();
+      timeout = *next > t ? static_cast<int>(std::min<exchange::Millis>(*next - t, 60'000)) : 0;
+    }
+    pollfd fds[3] = {
+        {pty.master, static_cast<short>(POLLIN | (unsent.empty() ? 0 : POLLOUT)), 0},
+        {signalPipe[0], POLLIN, 0},
+        {options.watchInput ? STDIN_FILENO : -1, POLLIN, 0},
+    };
+    if (::poll(fds, 3, timeout) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("pbx-exchange-sim: poll");
+      return exitFailure;
+    }
+    if (fds[1].revents) return exitOk;
+    if (fds[2].revents) {
+      // Whatever comes in is of no interest; its end is.
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN) || (fds[2].revents & POLLNVAL))
+        return exitOk;
+    }
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+      if (n > 0) sim.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now());
+    } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      std::fprintf(stderr, "pbx-exchange-sim: the pseudo-terminal failed\n");
+      return exitFailure;
+    }
+    if (!unsent.empty()) {
+      const ssize_t n = ::write(pty.master, unsent.data(), unsent.size());
+      if (n > 0) unsent.erase(unsent.begin(), unsent.begin() + n);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseArguments(argc, argv, options)) return exitUsage;
+  if (options.help) {
+    std::fputs(usageText, stdout);
+    std::fputs(exchange::faultSyntaxHelp(), stdout);
+    return exitOk;
+  }
+  if (!installSignals()) {
+    std::perror("pbx-exchange-sim: signals");
+    return exitFailure;
+  }
+  Pty pty;
+  if (!openPty(pty)) {
+    std::perror("pbx-exchange-sim: pseudo-terminal");
+    return exitFailure;
+  }
+  std::printf("%s\n", pty.path.c_str());
+  std::fflush(stdout);
+  return serve(pty, options);
+}
