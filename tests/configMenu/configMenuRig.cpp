@@ -113,6 +113,11 @@ sim::Driver& ConfigMenuTest::start() {
         if (!ui::popupOpen()) ui::menuKeyboard(c, e);
       }
       if (ui::pollMouse() != 0 && !ui::popupOpen()) ui::menuMouse();
+      if (pendingAction_) {
+        const auto action = std::move(pendingAction_);
+        pendingAction_ = nullptr;
+        answer = action();
+      }
     }
   });
 }
@@ -120,6 +125,13 @@ sim::Driver& ConfigMenuTest::start() {
 void ConfigMenuTest::runEntry(char hotLetter) {
   user().altKey('E');
   user().key(static_cast<std::uint8_t>(hotLetter));
+}
+
+void ConfigMenuTest::runInProgram(std::function<int()> action) {
+  pendingAction_ = std::move(action);
+  answer = -100;
+  user().advanceMs(1);
+  user().runUntilIdle();
 }
 
 void ConfigMenuTest::enterText(const char* text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ class ConfigMenuTest : public support::ProgramFixture {
 
   // Opens the exchange menu (Alt+E) and runs the entry with this hot letter.
   void runEntry(char hotLetter);
+  // Has the program's main loop call `action` (a dialog, say) and keep its
+  // answer in `answer`; returns once the program waits for input again.
+  void runInProgram(std::function<int()> action);
+  int answer = -100;
+
   // Types a text into the entry field that is up and ends it with Enter.
   void enterText(const char* text);
 
@@ -83,6 +89,9 @@ class ConfigMenuTest : public support::ProgramFixture {
   session::Session session{image, link};
   ConfigMenu configMenu;
   sim::SerialPeer* peer = nullptr;
+
+ private:
+  std::function<int()> pendingAction_;
 };
 
 }  // namespace configMenu::test
