@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/imageLayout.h"
+#include "configMenu/configMenu.h"
+#include "console/consoleFixture.h"
+#include "pc/keyboard.h"
+#include "settings/textField.h"
+#include "support/exchangeLine.h"
+#include "ui/windows/popupArea.h"
+
+namespace apptest {
+namespace {
+
+constexpr std::uint8_t enter = 13;
+
+// The header and the 64 line records: what a configuration file holds.
+std::vector<std::uint8_t> configurationOf(const config::ExchangeImage& image) {
+  const auto bytes = image.bytes();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + config::countersOffset);
+}
+
+// The header and the records up to `lastRecord`: what a fetch brings.
+std::vector<std::uint8_t> transferredPart(const config::ExchangeImage& image, int lastRecord) {
+  const auto bytes = image.bytes();
+  const auto end = bytes.begin() + config::recordsOffset + (lastRecord + 1) * config::recordSize;
+  return std::vector<std::uint8_t>(bytes.begin(), end);
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& content) {
+  return std::vector<std::uint8_t>(content.begin(), content.end());
+}
+
+// A whole working session of a user against the simulated exchange on COM1:
+// the fetch at start, the login, a save, a send of a changed configuration,
+// and the end with the closing message.
+TEST(SessionRun, FetchLoginSaveSendAndLeave) {
+  Console console;
+  settings::SettingsFile stored = vgaSettings();
+  stored.accessPassword = settings::packText("SECRET");
+  console.withLanguage().withSettings(stored);
+  support::ExchangeLine line(console.machine(), 1);
+  sim::Driver& user = console.keepStartupFetch().start();
+  app::Program& program = console.program();
+  const session::Session& session = program.session;
+
+  // The first tick asks for the configuration; the header brings up the
+  // exchange information box, and its OK lets the fetch go on.
+  user.runUntil([&] { return session.statusShown; }, "the fetch's status box");
+  user.runUntil([&] { return !session.statusShown && ui::popupOpen(); }, "the exchange information box");
+  ASSERT_FALSE(line.exchange().received().empty())
+      << "the exchange heard nothing";
+  EXPECT_EQ(line.exchange().received().front(), std::vector<std::uint8_t>{2});
+  user.key(enter);
+  const int lastRecord = line.exchange().lastRecordIndex();
+  user.runUntil(
+      [&] {
+        return transferredPart(program.image, lastRecord) == transferredPart(line.exchange().image(), lastRecord);
+      },
+      "every line record");
+  user.runUntil([&] { return !ui::popupOpen(); }, "the end of the fetch");
+  EXPECT_FALSE(program.image.offline);
+  EXPECT_FALSE(program.image.modified);
+
+  // The login with the stored password.
+  EXPECT_FALSE(program.configMenu.loggedIn);
+  user.altKey('e');
+  user.key('l');
+  user.typeText("SECRET");
+  user.key(enter);
+  EXPECT_TRUE(program.configMenu.loggedIn);
+
+  // A save lands beside the program, byte for byte the configuration.
+  user.altKey('f');
+  user.key('s');
+  user.typeText("BACKUP");
+  user.key(enter);
+  ASSERT_TRUE(console.machine().fileExists("BACKUP.IC"));
+  EXPECT_EQ(fileBytes(console.machine().readFile("BACKUP.IC")), configurationOf(program.image));
+
+  // A changed line setting goes to the exchange record by record; the last
+  // acknowledgement clears the modified flag.
+  program.image.record(2).setLineKind(program.image.record(2).lineKind() == 1 ? 0 : 1);
+  program.image.modified = true;
+  user.altKey('f');
+  user.key('d');
+  user.runUntil([&] { return !program.image.modified; }, "the last acknowledgement");
+  // The end of the send crosses the line.
+  user.advanceMs(10);
+  EXPECT_EQ(transferredPart(line.exchange().image(), lastRecord), transferredPart(program.image, lastRecord));
+  EXPECT_EQ(line.exchange().received().back(), std::vector<std::uint8_t>{12});
+
+  // Leaving: the closing message is the last the console sends.
+  line.peer().takeSent();
+  user.extendedKey(pc::Keyboard::ALT_F10);
+  ASSERT_TRUE(user.ended());
+  EXPECT_EQ(user.exitCode(), 0);
+  const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
+  EXPECT_EQ(line.peer().takeSent(), closing);
+}
+
+}  // namespace
+}  // namespace apptest
