@@ -16,26 +16,15 @@ namespace host {
 WindowBackend::SdlSession::~SdlSession() { SDL_Quit(); }
 
 std::unique_ptr<WindowBackend> WindowBackend::create(std::string& error) {
-  // Interrupt and termination signals end the process as for any program;
-  // only closing the window asks the program to exit.
+  // The backend handles termination signals itself; interrupt and
+  // termination must not reach SDL's own event queue.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A console that sits waiting must not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Only video and events: the joystick subsystem would turn every wait into
-  // polling. Audio starts with the first sound.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  // Without a display SDL falls back to a window in memory; the console would
-  // then run where nobody can see it. Only take one when asked for (tests).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  const bool headless =
-      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (headless && !(requested && std::strstr(requested, driver))) {
-    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)";
+  // Only events for now: video starts with the first window, audio with the
+  // first sound. The joystick subsystem would turn every wait into polling.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
@@ -44,6 +33,29 @@ std::unique_ptr<WindowBackend> WindowBackend::create(std::string& error) {
 
 WindowBackend::WindowBackend() : start_(std::chrono::steady_clock::now()) {
   wakeEventType_ = SDL_RegisterEvents(1);
+  signals_ = std::make_unique<HostSignals>([this] { wake(); });
+}
+
+bool WindowBackend::startVideo(std::string& error) {
+  if (videoStarted_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL may fall back to a window in memory; the console
+  // would then run where nobody can see it. Only take one when asked for
+  // (tests).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  const bool headless =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (headless && !(requested && std::strstr(requested, driver))) {
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  videoStarted_ = true;
+  return true;
 }
 
 WindowBackend::~WindowBackend() = default;
@@ -79,7 +91,19 @@ bool WindowBackend::pumpSerial(pc::Machine& machine) {
   return moved;
 }
 
-void WindowBackend::service(pc::Machine& machine) { pumpSerial(machine); }
+void WindowBackend::service(pc::Machine& machine) {
+  followBreakSetting(machine);
+  pumpSerial(machine);
+}
+
+void WindowBackend::followBreakSetting(pc::Machine& machine) {
+  // Ctrl+C in the terminal the console was started from is the PC's break
+  // key: once the program ignores that, the signal is ignored for the rest
+  // of the run, so the program can never be cut off without its exit routine.
+  if (!signals_->interruptIgnored() && machine.dos().breakIgnored()) signals_->ignoreInterrupt();
+}
+
+bool WindowBackend::takeTerminationRequest() { return signals_->takeTerminationRequest(); }
 
 bool WindowBackend::drainEvents(pc::Machine& machine) {
   bool input = false;
@@ -180,8 +204,14 @@ void WindowBackend::refresh(pc::Machine& machine, bool force) {
     return;
   }
   if (!screenStale(machine)) return;
+  if (!presenter_.hasWindow() && !waited_ && !force) return;
   const pc::Micros t = now();
   if (!force && presentedOnce_ && t < lastPresent_ + minPresentInterval) return;
+  std::string error;
+  if (!startVideo(error)) {
+    std::fprintf(stderr, "pbxcon: %s\n", error.c_str());
+    machine.exitProcess(1);
+  }
   screenDirty_ = false;
   shownGeneration_ = graphics.generation();
   shownWidth_ = graphics.width();
@@ -226,10 +256,12 @@ void WindowBackend::sleepUntil(pc::Machine& machine, pc::Micros deadline) {
 }
 
 void WindowBackend::inputPoll(pc::Machine& machine, bool idle) {
+  if (idle) waited_ = true;
   bool arrived = drainEvents(machine);
   arrived |= pumpSerial(machine);
   refresh(machine, false);
-  if (!idle || arrived) return;
+  // A waiting termination request is for this poll to take: no sleep.
+  if (!idle || arrived || signals_->terminationPending()) return;
   // Nothing to do: sleep until the next BIOS tick (the program's background
   // work counts ticks), an event, a serial byte or a due screen update.
   pc::Micros deadline = pc::tickStart(pc::ticksAt(now()) + 1ull);
@@ -241,6 +273,7 @@ void WindowBackend::inputPoll(pc::Machine& machine, bool idle) {
 }
 
 void WindowBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
+  waited_ = true;
   // Keys typed during a delay wait in the keyboard buffer, as on a PC.
   drainEvents(machine);
   const bool received = pumpSerial(machine);

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "host/hostSignals.h"
 #include "host/hostSpeaker.h"
 #include "host/screenPresenter.h"
 #include "pc/backend.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace host {
 
@@ -26,13 +28,27 @@ class HostSerialLine;
 // into the UARTs. When the program polls with nothing to do, the backend
 // sleeps until an event, a serial byte, the next BIOS tick or the next due
 // screen update, so an idle console costs almost nothing.
+//
+// The display is needed only once there is something to show: the window
+// opens when the program, in graphics mode, first waits (an idle poll or a
+// delay). A run that ends before that (a missing language file, a bad
+// argument, a missing settings file) says why on a machine without a display
+// too. Without a display the first wait ends the program with one line on
+// standard error.
+//
+// Delays keep the window alive: while the program blocks in them (sending to
+// the exchange takes 40 ms a byte), the window repaints when uncovered or
+// resized, and keys and a close request wait in the keyboard buffer.
+//
+// SIGTERM and SIGHUP become the machine's termination request; SIGINT is
+// ignored once the program ignores the break keys.
 class WindowBackend : public pc::Backend {
  public:
   // The screen is updated at most this often.
   static constexpr pc::Micros minPresentInterval = 1000000 / 60;
 
-  // Starts SDL's video and events. Null, with `error` set to one line, when
-  // there is no display to open a window on.
+  // Starts SDL's events; video starts with the first window. Null, with
+  // `error` set to one line, when SDL cannot start at all.
   static std::unique_ptr<WindowBackend> create(std::string& error);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
@@ -44,8 +60,10 @@ class WindowBackend : public pc::Backend {
   void addSerialLine(int port, HostSerialLine& line);
 
   // Shows the visible page now, whatever changed and however recently the
-  // window was last updated.
+  // window was last updated, opening the window if need be.
   void presentNow(pc::Machine& machine);
+  // The window once it is open, for reading back what it shows.
+  SDL_Window* window() const { return presenter_.window(); }
 
   pc::Micros now() override;
   void inputPoll(pc::Machine& machine, bool idle) override;
@@ -53,6 +71,7 @@ class WindowBackend : public pc::Backend {
   void service(pc::Machine& machine) override;
   void screenChanged(pc::Machine& machine) override;
   void sound(unsigned hz) override;
+  bool takeTerminationRequest() override;
 
  private:
   WindowBackend();
@@ -61,8 +80,14 @@ class WindowBackend : public pc::Backend {
   bool handleEvent(pc::Machine& machine, const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
   // Opens, updates or hides the window to match the graphics screen, at most
-  // every minPresentInterval unless `force`.
+  // every minPresentInterval unless `force`. The window opens only once the
+  // program has waited, or when `force`.
   void refresh(pc::Machine& machine, bool force);
+  // Starts SDL's video on a real display; false with `error` set when there
+  // is none.
+  bool startVideo(std::string& error);
+  // SIGINT follows the program's break setting.
+  void followBreakSetting(pc::Machine& machine);
   // When the screen changed and is waiting for the interval to pass.
   std::optional<pc::Micros> presentDue(pc::Machine& machine);
   bool screenStale(pc::Machine& machine);
@@ -97,9 +122,14 @@ class WindowBackend : public pc::Backend {
   bool screenDirty_ = true;
   pc::Micros lastPresent_ = 0;
   bool presentedOnce_ = false;
-  bool windowFailed_ = false;
+  bool videoStarted_ = false;
+  // The program has waited (an idle poll or a delay) at least once.
+  bool waited_ = false;
   std::uint16_t keyModifiers_ = 0;
   std::uint16_t mouseButtons_ = 0;
+
+  // Last: its watcher thread wakes the members above, so it ends first.
+  std::unique_ptr<HostSignals> signals_;
 };
 
 }  // namespace host

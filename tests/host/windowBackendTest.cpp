@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,8 +109,8 @@ TEST_F(WindowBackendTest, MousePositionsArePagePixelsAndButtonsTheDriversMask) {
   int driver = pc::VGA, mode = pc::VGAMED;
   machine->graphics().initgraph(driver, mode);
   pc::MouseRegs reset{};
-  machine->mouseCall(reset);            // limits the pointer to the 640x350 page
-  backend->inputPoll(*machine, false);  // opens the 640x480 window
+  machine->mouseCall(reset);      // limits the pointer to the 640x350 page
+  backend->presentNow(*machine);  // opens the 640x480 window
 
   mouse(SDL_MOUSEMOTION, 320, 240);
   backend->inputPoll(*machine, false);
@@ -150,7 +151,8 @@ TEST_F(WindowBackendTest, AReceivedSerialByteEndsAWaitAtOnce) {
     if (withWindow) {
       int driver = pc::VGA, mode = pc::VGAMED;
       machine->graphics().initgraph(driver, mode);
-      backend->inputPoll(*machine, false);
+      backend->presentNow(*machine);
+      ASSERT_NE(backend->window(), nullptr);
     }
     const std::size_t before = uart.pendingReceive();
     ASSERT_EQ(write(far, "A", 1), 1);
@@ -163,6 +165,99 @@ TEST_F(WindowBackendTest, AReceivedSerialByteEndsAWaitAtOnce) {
   }
   machine.reset();
   close(far);
+}
+
+// A run that ends before it ever waits (a bad argument, a missing settings
+// file) needs no display; a waiting program gets its window.
+TEST_F(WindowBackendTest, TheWindowOpensWhenTheProgramFirstWaits) {
+  int driver = pc::VGA, mode = pc::VGAMED;
+  machine->graphics().initgraph(driver, mode);
+  backend->inputPoll(*machine, false);
+  EXPECT_EQ(backend->window(), nullptr) << "a busy poll";
+  machine->delay(1);
+  EXPECT_NE(backend->window(), nullptr) << "a delay";
+}
+
+// While the program blocks in delays (a long send to the exchange), the
+// window repaints for the desktop and a close request waits for the program.
+TEST_F(WindowBackendTest, ADelayKeepsTheWindowAliveWhileTheProgramWaits) {
+  int driver = pc::VGA, mode = pc::VGAMED;
+  pc::Graphics& graphics = machine->graphics();
+  graphics.initgraph(driver, mode);
+  graphics.setfillstyle(pc::SOLID_FILL, pc::YELLOW);
+  graphics.bar(0, 0, graphics.getmaxx(), graphics.getmaxy());
+  backend->presentNow(*machine);
+  SDL_Window* window = backend->window();
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  const std::uint32_t yellow = graphics.rgb(pc::YELLOW);
+  auto shown = [&](int x, int y) {
+    const SDL_Rect one{x, y, 1, 1};
+    std::uint32_t pixel = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4), 0) << SDL_GetError();
+    return pixel & 0xFFFFFF;
+  };
+  ASSERT_EQ(shown(320, 240), yellow);
+
+  // Another window covered it and went away.
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  ASSERT_EQ(shown(320, 240), 0u);
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&exposed);
+  pc::Micros start = backend->now();
+  machine->delay(40);
+  EXPECT_GE(backend->now() - start, 40'000) << "the program stays in its delay";
+  EXPECT_EQ(shown(320, 240), yellow) << "repainted when uncovered";
+
+  // The user makes it larger and clicks its close button, twice.
+  SDL_SetWindowSize(window, 1000, 750);
+  push(SDL_QUIT);
+  push(SDL_QUIT);
+  start = backend->now();
+  machine->delay(40);
+  EXPECT_GE(backend->now() - start, 40'000);
+  EXPECT_EQ(shown(990, 740), yellow) << "repainted at its new size";
+  EXPECT_EQ(typed(), (std::vector<int>{0, pc::Keyboard::ALT_F10, 0, pc::Keyboard::ALT_F10}))
+      << "each close waits in the keyboard buffer for the program to read";
+}
+
+// A shutdown or a closed terminal must reach a program that sits idle: the
+// idle poll does not sleep while a request waits. Ctrl+C must not end the
+// program once it ignores the break keys.
+TEST_F(WindowBackendTest, SignalsReachTheProgramAndCtrlCIsIgnoredWithBreak) {
+  constexpr pc::Micros tick = 1'000'000 * 65536ull / 1193182;
+  for (const bool withWindow : {false, true}) {
+    if (withWindow) {
+      int driver = pc::VGA, mode = pc::VGAMED;
+      machine->graphics().initgraph(driver, mode);
+      backend->presentNow(*machine);
+      ASSERT_NE(backend->window(), nullptr);
+    }
+    for (const int signal : {SIGTERM, SIGHUP}) {
+      const char* where = withWindow ? " with a window" : " without a window";
+      ASSERT_EQ(std::raise(signal), 0);
+      // An idle poll sleeps until the next tick: twenty sleeping polls would
+      // take twenty ticks.
+      const pc::Micros start = backend->now();
+      for (int poll = 0; poll < 20; ++poll) backend->inputPoll(*machine, true);
+      EXPECT_LT(backend->now() - start, 10 * tick)
+          << "signal " << signal << where << ": the idle polls slept";
+      EXPECT_TRUE(machine->takeTerminationRequest()) << "signal " << signal << where;
+      EXPECT_FALSE(machine->takeTerminationRequest()) << "signal " << signal << where;
+    }
+  }
+
+  machine->dos().ignoreBreak();
+  machine->delay(1);
+  struct sigaction interrupt {};
+  sigaction(SIGINT, nullptr, &interrupt);
+  EXPECT_EQ(interrupt.sa_handler, SIG_IGN);
+  ASSERT_EQ(std::raise(SIGINT), 0);
+  EXPECT_FALSE(machine->takeTerminationRequest());
 }
 
 // The speaker sounds where there is a sound device and is silent, never
