@@ -165,6 +165,7 @@ void ScriptedExchange::onMessage(const Bytes& message) {
     --ignore[code];
     return;
   }
+  if (silentOn && silentOn(message)) return;
   auto replaced = override.find(code);
   const std::vector<Bytes> replies = replaced != override.end() ? replaced->second : answer(message);
   for (const Bytes& r : replies) reply(r);

@@ -109,8 +109,10 @@ class ScriptedExchange {
 
   // Answers command 2 with 18 first and the header only after command 10.
   bool askToWait = false;
-  // Stays silent on the next n messages of a command code.
+  // Stays silent on the next n messages of a command code, and on every
+  // message `silentOn` picks.
   std::map<int, int> ignore;
+  std::function<bool(const Bytes&)> silentOn;
   // Answers a command with these replies instead of its own.
   std::map<int, std::vector<Bytes>> override;
 
