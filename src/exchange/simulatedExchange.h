@@ -66,8 +66,10 @@ class SimulatedExchange {
   // with: 7 on a small exchange with the long format, 61 on one with trunk
   // cards and no extensions, 63 on every other.
   int lastRecordIndex() const;
-  // Every message that came from the console, in order.
+  // Every message that came from the console, in order, since the last
+  // forgetReceived (a long run forgets them as it goes).
   const std::vector<std::vector<std::uint8_t>>& received() const { return received_; }
+  void forgetReceived() { received_.clear(); }
 
  private:
   struct Answer {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,15 @@ TEST(ExchangeSimProgram, ServesTheExchangeOnItsPseudoTerminal) {
   ASSERT_EQ(counters.size(), 172u);
   EXPECT_EQ(hex(Bytes(counters.begin(), counters.begin() + 2)), "03 15");
   EXPECT_EQ(hex(Bytes(counters.end() - 4, counters.end())), "83 00 00 00");
+
+  // A console takes the device for itself; its closing message gives the
+  // device free again (the reply to the next command shows it was read).
+  ASSERT_EQ(::ioctl(device, TIOCEXCL), 0);
+  writeAll(device, frame({0xDD, 1, 0, 0, 0, 0}) + frame({1}));
+  EXPECT_EQ(hex(readBytes(device, 4)), "81 11 00 00");
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(device, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
   ::close(device);
 
   sim.closeInput();

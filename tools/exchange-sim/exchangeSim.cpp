@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ constexpr int exitOk = 0;
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 constexpr std::size_t readChunk = 256;
+// The sub-command of the monitor channel message a console sends as it ends.
+constexpr std::uint8_t closingSubCommand = 1;
 
 const char* const usageText =
     "Usage: pbx-exchange-sim [--model N] [--version M.mm] [--fault FAULT]... [--no-stdin]\n"
@@ -34,7 +37,8 @@ const char* const usageText =
     "it to the console as PBXCON_COM1. The exchange answers the console's commands\n"
     "in 4-byte packets, keeps what the console sends and counts call charges as it\n"
     "runs. It ends on SIGTERM or SIGINT, or when its standard input reaches its end\n"
-    "(so the program that started it can end it by closing a pipe).\n"
+    "(so the program that started it can end it by closing a pipe). A console\n"
+    "that ends with its closing message leaves the device free for the next.\n"
     "\n"
     "  --model N       the exchange model, 0 to 8 (default 1):\n"
     "                    0: 3 lines    1: 8 lines    2: 16 lines   3: 24 lines (type 1)\n"
@@ -176,6 +180,19 @@ bool openPty(Pty& pty) {
   return flags >= 0 && ::fcntl(pty.master, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// A console takes the device for itself (TIOCEXCL), and the flag outlives
+// its closing of the device while this side holds the pseudo-terminal, which
+// would turn away the next console of an ordinary user. The console's closing
+// message says it is leaving, so the flag is lifted then.
+void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim) {
+  for (const std::vector<std::uint8_t>& m : sim.received()) {
+    if (m.size() >= 2 && m[0] == exchange::command::monitor && m[1] == closingSubCommand) {
+      ::ioctl(pty.slave, TIOCNXCL);
+    }
+  }
+  sim.forgetReceived();
+}
+
 // Serves the exchange until a signal, the end of standard input or a
 // failure of the line.
 int serve(const Pty& pty, const Options& options) {
@@ -217,6 +234,7 @@ int serve(const Pty& pty, const Options& options) {
     if (fds[0].revents & POLLIN) {
       const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
       if (n > 0) sim.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now());
+      releaseAfterClosing(pty, sim);
     } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
       std::fprintf(stderr, "pbx-exchange-sim: the pseudo-terminal failed\n");
       return exitFailure;
