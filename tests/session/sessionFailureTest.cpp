@@ -37,6 +37,7 @@ TEST(SessionTimeoutTest, RepeatsOnceThenReportsTheSilentExchange) {
     int code;
     int ticks;
     Log expected;
+    std::size_t messagesPerAttempt = 1;
   };
   const Case cases[] = {
       {"fetch",
@@ -73,10 +74,12 @@ TEST(SessionTimeoutTest, RepeatsOnceThenReportsTheSilentExchange) {
     rig.runToEnd();
     EXPECT_EQ(rig.log.entries, c.expected);
     const auto times = messageTimes(rig.peer);
-    ASSERT_EQ(times.size(), 2u);
+    ASSERT_EQ(times.size(), 2 * c.messagesPerAttempt);
     // The repetition comes on the tick the time-out runs out, after the
     // link's opening has counted out one tick for its calibration.
-    const double ticksBetween = double(times[1].first - times[0].last) / double(pc::tickStart(1));
+    const double ticksBetween =
+        double(times[c.messagesPerAttempt].first - times[c.messagesPerAttempt - 1].last) /
+        double(pc::tickStart(1));
     EXPECT_GT(ticksBetween, c.ticks - 1);
     EXPECT_LT(ticksBetween, c.ticks + 3);
     EXPECT_FALSE(rig.session.retried);
