@@ -81,13 +81,21 @@ TEST(MenuRun, AltAndALetterOpenAMenuWhoseEntriesTheArrowsWalk) {
   ASSERT_GE(exit, 0);
   ASSERT_GE(window, 0) << "the window menu has no title";
 
+  // Without a stored password the file entries are open at once; the send
+  // entry waits for the exchange's first header. The arrows skip it and the
+  // separators, and wrap around.
   run.user().altKey('f');
   ASSERT_TRUE(run.menus().active);
   EXPECT_EQ(run.menus().currentTitle, file);
-  EXPECT_EQ(run.menus().currentCommand, exit) << "the exit entry is the only one to highlight";
-  EXPECT_TRUE(run.statusShows("End the program"));
-  run.user().extendedKey(pc::Keyboard::DOWN);
+  const std::vector<const char*> walk = {"Load configuration...", "Save configuration...", "Fetch from exchange",
+                                         "Exit", "Load configuration..."};
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    if (i > 0) run.user().extendedKey(pc::Keyboard::DOWN);
+    EXPECT_EQ(run.menus().currentCommand, entrySlot(walk[i])) << "step " << i;
+  }
+  run.user().extendedKey(pc::Keyboard::UP);
   EXPECT_EQ(run.menus().currentCommand, exit);
+  EXPECT_TRUE(run.statusShows("End the program"));
 
   // The next title, the window menu: with both windows open its first entry
   // (open) is disabled, so the highlight starts on the second; Up from there
@@ -132,6 +140,7 @@ TEST(MenuRun, TheExitEntryEndsTheProgramHoweverItIsChosen) {
       {"Enter on the highlighted entry",
        [](MenuConsole& t) {
          t.user().altKey('f');
+         t.user().extendedKey(pc::Keyboard::UP);
          t.user().key(13);
        }},
       {"its accelerator Alt+F10", [](MenuConsole& t) { t.user().extendedKey(pc::Keyboard::ALT_F10); }},
@@ -162,10 +171,13 @@ TEST(MenuRun, WithoutAnExitTextTheFirstMenuHasNoExitEntry) {
   run.start(language);
   run.user().extendedKey(pc::Keyboard::ALT_F10);
   EXPECT_FALSE(run.user().ended()) << "Alt+F10 is nobody's accelerator now";
+  EXPECT_LT(entrySlot("Exit"), 0);
   run.user().altKey('f');
   ASSERT_TRUE(run.menus().active);
-  EXPECT_EQ(run.menus().currentCommand, -1) << "a separator alone cannot be highlighted";
-  run.user().key(13);
+  run.user().extendedKey(pc::Keyboard::UP);
+  EXPECT_EQ(run.menus().currentCommand, entrySlot("Fetch from exchange"))
+      << "the separator at the end cannot be highlighted";
+  run.user().key(27);
   EXPECT_FALSE(run.menus().active);
   EXPECT_FALSE(run.user().ended());
 }
