@@ -248,7 +248,7 @@ void WindowBackend::sleepUntil(pc::Machine& machine, pc::Micros deadline) {
     if (SDL_WaitEventTimeout(&event, ms)) handleEvent(machine, event);
   } else {
     // SDL can only wait efficiently on a window; until there is one, serial
-    // bytes wake this wait directly.
+    // bytes and signals wake this wait directly.
     std::unique_lock lock(wakeMutex_);
     wakeCondition_.wait_for(lock, std::chrono::microseconds(deadline - t), [this] { return woken_; });
     woken_ = false;
