@@ -16,6 +16,7 @@
 #include "pc/time.h"
 #include "session/protocol.h"
 #include "session/session.h"
+#include "settings/settings.h"
 #include "sim/driver.h"
 #include "sim/testMachine.h"
 
@@ -66,6 +67,7 @@ Figures measureSend(int lineCount) {
   sim::TestMachine tm;
   sim::SerialPeer& peer = tm.attachSerial(1);
   AnsweringExchange exchange(peer);
+  settings::Settings settings;
   config::ExchangeImage image;
   image.applyStartupDefaults();
   image.header().setLineCount(static_cast<std::uint8_t>(lineCount));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "config/imageLayout.h"
@@ -18,18 +17,20 @@ namespace {
 
 Session* currentSession = nullptr;
 
-// The port table and port of every opening: the settings' when there are
-// settings, else the standard table and COM1.
-const serial::PortTable& portTable() {
-  static const serial::PortTable standardPorts;
-  settings::Settings* s = settings::Settings::current();
-  return s ? s->ports : standardPorts;
+[[noreturn]] void missing(const char* what) {
+  std::fprintf(stderr, "pbxcon: %s was used before it was created\n", what);
+  std::abort();
 }
 
-int selectedPort() {
-  settings::Settings* s = settings::Settings::current();
-  return s ? s->selectedPort : 1;
+// Every opening reads the port table and the selected port from the
+// program's settings, which the command line and the settings menu change.
+const settings::Settings& portSettings() {
+  const settings::Settings* s = settings::Settings::current();
+  if (!s) missing("the settings with the serial ports");
+  return *s;
 }
+
+int selectedPort() { return portSettings().selectedPort; }
 
 std::string textOf(int n) {
   const char* t = text::text(n);
@@ -132,7 +133,7 @@ void handleAcknowledgement(Session& s, const ReplySlot& slot) {
   const int last = recordsToSend(s.image);
   if (n == last - 1) {
     sendCommand(command::endOfRecords);
-    stopOperation(s);
+    if (s.statusShown) stopOperation(s);
     s.image.modified = false;
   } else if (n + 1 < config::lineCount) {
     sendLineRecord(n + 1);
@@ -228,10 +229,7 @@ Session::~Session() {
 void Session::makeCurrent() { currentSession = this; }
 
 Session& Session::current() {
-  if (!currentSession) {
-    std::fputs("pbxcon: the exchange session was used before it was created\n", stderr);
-    std::abort();
-  }
+  if (!currentSession) missing("the exchange session");
   return *currentSession;
 }
 
@@ -322,7 +320,7 @@ void sendHeader() {
 
 void openLink(int port) {
   Session& s = Session::current();
-  serial::linkOpen(s.link, portTable(), port, replyCallback, s.receiveBuffer.data(),
+  serial::linkOpen(s.link, portSettings().ports, port, replyCallback, s.receiveBuffer.data(),
                    static_cast<std::uint16_t>(s.receiveBuffer.size()), s.sendQueueStorage.data(),
                    static_cast<std::uint16_t>(s.sendQueueStorage.size()), nullptr, 0,
                    s.receiveQueueStorage.data(), static_cast<std::uint16_t>(s.receiveQueueStorage.size()),
