@@ -58,6 +58,9 @@ inline constexpr int sendingLineAfter = 306;
 
 // The records a send covers on a 3- or 8-line type-1 exchange without cards.
 inline constexpr int smallExchangeRecords = 8;
+// The record that ends a fetch from a type-2 exchange with four trunk cards
+// and no extensions: its last two positions are never sent.
+inline constexpr int fourCardLastRecord = 61;
 
 // A 3- or 8-line type-1 exchange without trunk cards: a send covers records
 // 0 to 7 only, and the exchange model may be chosen.

@@ -136,10 +136,11 @@ void handleAcknowledgement(Session& s, const ReplySlot& slot) {
     if (s.statusShown) stopOperation(s);
     s.image.modified = false;
   } else if (n + 1 < config::lineCount) {
+    // Answered even when no send runs: the exchange asks for the next record.
     sendLineRecord(n + 1);
   }
-  // An acknowledgement of the image's last record outside a send has no next
-  // record to answer with.
+  // An acknowledgement of a record at or beyond the image's last one has no
+  // next record to answer with.
 }
 
 void handleReply(Session& s, const ReplySlot& slot) {
@@ -214,7 +215,8 @@ int recordsToSend(const config::ExchangeImage& image) {
 int lastExpectedRecord(const config::ExchangeImage& image) {
   const auto header = image.header();
   if (isSmallSendExchange(image) && image.hasLongFormat()) return smallExchangeRecords - 1;
-  if (header.lineCount() == 0 && header.exchangeType() == 2 && header.cardCount() == 4) return 61;
+  if (header.lineCount() == 0 && header.exchangeType() == 2 && header.cardCount() == 4)
+    return fourCardLastRecord;
   return config::lineCount - 1;
 }
 
