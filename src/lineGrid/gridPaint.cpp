@@ -71,6 +71,8 @@ void drawConfigurationBox(const config::ExchangeImage& image, int lineIndex, con
                                             : textNumber::suffixSwitchOff);
     if (number.size() >= wideGapLength) gap = wideGapEnd;
   }
+  // The number goes on again after the frame, so that an edge never crosses
+  // a number wider than its gap.
   drawNumber(box, number);
   drawFrame(box, gap);
   drawNumber(box, number);

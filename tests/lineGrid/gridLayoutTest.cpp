@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "gridFixture.h"
@@ -66,6 +67,20 @@ TEST_F(LineGridRows, TrunkCardsStartInTheFourthRowBelowEightExtensions) {
       << "rows two and three of the extension area stay empty";
   EXPECT_EQ(clientPixel(w, configurationBox(63).left, configurationBox(63).top + 10), 0)
       << "the last trunk box";
+}
+
+// Only lines in use get a box: the first two cards of eight positions each.
+TEST_F(LineGridRows, CardsOfEightLeaveTheirLastTwoBoxesEmpty) {
+  setExchange({.exchangeType = 2, .lineCount = 16, .cardCount = 2, .variant = 0});
+  const int w = openChargesWindow();
+  redraw();
+  const std::vector<std::pair<int, bool>> boxes = {{15, true},  {16, false}, {24, true}, {31, true},
+                                                   {32, false}, {33, false}, {34, true}, {41, true},
+                                                   {42, false}, {44, false}, {63, false}};
+  for (const auto& [lineIndex, drawn] : boxes) {
+    const LineBox& b = chargesBox(lineIndex);
+    EXPECT_EQ(inkIn(w, b.left, b.top - 4, b.right, b.bottom) > 0, drawn) << "line " << lineIndex;
+  }
 }
 
 }  // namespace
