@@ -160,6 +160,14 @@ TEST(ChargesMenu, ReportToTheStandardPrinterDevice) {
   EXPECT_EQ(printed, reportNow(run) + "\f");
   EXPECT_NE(printed.find("40000"), std::string::npos);
   EXPECT_EQ(run.machine().printerStream().flushes(), 1);
+
+  // A device that takes nothing is reported rather than passed over.
+  run.machine().printerStream().setFailing(true);
+  run.runEntry('P');
+  run.user().key(enter);
+  EXPECT_TRUE(run.shows("The printer does not answer, or reports an error."));
+  run.user().key(enter);
+  EXPECT_FALSE(ui::popupOpen());
 }
 
 TEST(ChargesMenu, ReportToAFileInTheCurrentDirectory) {
