@@ -394,14 +394,11 @@ void tickHandler() {
     handleReply(s, slot);
     slot.inUse = false;
   }
-  if (s.redrawConfiguration) {
-    s.redrawConfiguration = false;
-    if (s.screen) s.screen->refreshWindow(Window::configuration);
-  }
-  if (s.redrawCharges) {
-    s.redrawCharges = false;
-    if (s.screen) s.screen->refreshWindow(Window::charges);
-  }
+  // The window's paint clears its flag once it has drawn anew: a refresh
+  // held off by an open menu or dialog is tried again on the next tick
+  // instead of being lost.
+  if (s.redrawConfiguration && s.screen) s.screen->refreshWindow(Window::configuration);
+  if (s.redrawCharges && s.screen) s.screen->refreshWindow(Window::charges);
   timeoutStep(s);
 
   s.tickBusy = false;

@@ -131,7 +131,8 @@ class Session {
   // redraws the charges window instead of going on with a fetch.
   bool countersOnly = false;
   // Redraw flags of the two line grid windows, and their numbers in the
-  // window table (-1 until created).
+  // window table (-1 until created). The tick refreshes a window while its
+  // flag is set; the window's paint clears the flag when it draws anew.
   bool redrawConfiguration = false;
   bool redrawCharges = false;
   int configurationWindow = -1;

@@ -99,6 +99,9 @@ void RecordingScreen::showExchangeInfo() {
 
 void RecordingScreen::refreshWindow(session::Window window) {
   log_.add(std::string("refresh ") + windowName(window));
+  // As a window's paint does once it has drawn.
+  session::Session& s = session::Session::current();
+  (window == session::Window::configuration ? s.redrawConfiguration : s.redrawCharges) = false;
 }
 
 void RecordingScreen::openWindow(session::Window window) {
