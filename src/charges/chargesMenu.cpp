@@ -50,23 +50,23 @@ void buildLabel(std::array<char, entryLabelSize>& label, int menuText, const std
 
 int addEntry(int titleId, int n, std::uint8_t flags, ui::MenuHandler handler,
              const char* entryText = nullptr) {
-  ui::MenuItemSpec spec;
-  spec.flags = static_cast<std::uint8_t>(ui::menuFlag::command | flags);
-  spec.parentId = static_cast<std::uint16_t>(titleId);
-  spec.hotLetter = static_cast<std::uint8_t>(text::keys(n));
-  spec.text = entryText ? entryText : text::menu(n);
-  spec.quickHelp = text::qhlp(n);
-  spec.onCommand = handler;
-  return ui::addMenuEntry(spec);
+  ui::MenuItemSpec item;
+  item.flags = static_cast<std::uint8_t>(ui::menuFlag::command | flags);
+  item.parentId = static_cast<std::uint16_t>(titleId);
+  item.hotLetter = static_cast<std::uint8_t>(text::keys(n));
+  item.text = entryText ? entryText : text::menu(n);
+  item.quickHelp = text::qhlp(n);
+  item.onCommand = handler;
+  return ui::addMenuEntry(item);
 }
 
 void addSeparator(int titleId) {
-  ui::MenuItemSpec spec;
-  spec.flags = ui::menuFlag::command | ui::menuFlag::enabled;
-  spec.parentId = static_cast<std::uint16_t>(titleId);
-  spec.text = "";
-  spec.quickHelp = "";
-  ui::addMenuEntry(spec);
+  ui::MenuItemSpec item;
+  item.flags = ui::menuFlag::command | ui::menuFlag::enabled;
+  item.parentId = static_cast<std::uint16_t>(titleId);
+  item.text = "";
+  item.quickHelp = "";
+  ui::addMenuEntry(item);
 }
 
 bool hasText(int menuText) { return text::menu(menuText)[0] != '\0'; }
