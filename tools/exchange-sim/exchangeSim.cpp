@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,8 +37,9 @@ const char* const usageText =
     "line of standard output is the path of its device (such as /dev/pts/5); give\n"
     "it to the console as PBXCON_COM1. The exchange answers the console's commands\n"
     "in 4-byte packets, keeps what the console sends and counts call charges as it\n"
-    "runs. It ends on SIGTERM or SIGINT, or when its standard input reaches its end\n"
-    "(so the program that started it can end it by closing a pipe). A console\n"
+    "runs. It ends on SIGTERM or SIGINT, or when its standard input is a pipe and\n"
+    "that pipe closes (so the program that started it can end it by closing the\n"
+    "pipe; a terminal or a file on standard input is left alone). A console\n"
     "that ends with its closing message leaves the device free for the next.\n"
     "\n"
     "  --model N       the exchange model, 0 to 8 (default 1):\n"
@@ -48,7 +50,7 @@ const char* const usageText =
     "                  type 2); 1.00 to 1.92 give the 3- and 8-line models the\n"
     "                  short format\n"
     "  --fault FAULT   misbehave on request; may be given several times\n"
-    "  --no-stdin      do not watch standard input: end only on a signal\n"
+    "  --no-stdin      end only on a signal, never at the end of standard input\n"
     "  --help          this text\n"
     "\n";
 
@@ -193,6 +195,15 @@ void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim) {
   sim.forgetReceived();
 }
 
+// Only a pipe (or socket) on standard input is watched for its end: a
+// terminal would stop a background simulator that reads it, and a file or
+// /dev/null (what a script gives a command it starts in the background)
+// ends at once.
+bool inputIsPipe() {
+  struct stat st {};
+  return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 // Serves the exchange until a signal, the end of standard input or a
 // failure of the line.
 int serve(const Pty& pty, const Options& options) {
@@ -205,6 +216,7 @@ int serve(const Pty& pty, const Options& options) {
   exchange::SimulatedExchange sim(options.exchange, now());
   std::vector<std::uint8_t> unsent;
   std::uint8_t buffer[readChunk];
+  const bool watchInput = options.watchInput && inputIsPipe();
 
   for (;;) {
     const std::vector<std::uint8_t> due = sim.takeDue(now());
@@ -217,7 +229,7 @@ int serve(const Pty& pty, const Options& options) {
     pollfd fds[3] = {
         {pty.master, static_cast<short>(POLLIN | (unsent.empty() ? 0 : POLLOUT)), 0},
         {signalPipe[0], POLLIN, 0},
-        {options.watchInput ? STDIN_FILENO : -1, POLLIN, 0},
+        {watchInput ? STDIN_FILENO : -1, POLLIN, 0},
     };
     if (::poll(fds, 3, timeout) < 0) {
       if (errno == EINTR) continue;
