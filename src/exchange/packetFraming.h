@@ -25,10 +25,6 @@ class MessageReader {
   // The message that `byte`, arriving at `now`, completes; none otherwise.
   std::optional<std::vector<std::uint8_t>> push(std::uint8_t byte, Millis now);
 
-  // Bytes of an unfinished packet, and of an unfinished message.
-  std::size_t pendingPacketBytes() const { return filled_; }
-  std::size_t pendingMessageBytes() const { return message_.size(); }
-
  private:
   std::array<std::uint8_t, packet::size> packet_{};
   std::size_t filled_ = 0;

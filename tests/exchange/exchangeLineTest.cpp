@@ -82,7 +82,7 @@ TEST_F(ExchangeLineTest, ALostByteIsMadeGoodByReopeningAndRepeating) {
   open();
   send({2});
   wait(4400);
-  EXPECT_TRUE(messages.empty() || messages[0].size() != 107u);
+  for (const Bytes& m : messages) EXPECT_NE(m.size(), 107u) << "a whole header came through a shifted line";
   messages.clear();
   open();
   send({2});
