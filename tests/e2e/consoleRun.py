@@ -130,6 +130,52 @@ class Console:
                           f"stderr: {self.err!r}")
 
 
+class SimulatedExchange:
+    """pbx-exchange-sim, built beside the console, on a pseudo-terminal of its
+    own; `environment` gives it to the console as COM1. Ended with the test."""
+
+    def __init__(self, program, *arguments):
+        simulator = os.path.join(os.path.dirname(os.path.abspath(program)), "pbx-exchange-sim")
+        self.process = subprocess.Popen([simulator, *arguments], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.device = self.process.stdout.readline().decode().strip()
+        if not self.device.startswith("/dev/"):
+            self.__exit__(None, None, None)
+            raise Failure("the simulated exchange did not start")
+
+    def environment(self, env):
+        return dict(env, PBXCON_COM1=self.device)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.communicate()
+
+
+# An exchange that refuses the fetch the console starts by itself: the
+# console then shows one message and does nothing more on the line.
+REFUSING = ("--fault", "refuse@2*always")
+# A pixel of the warning icon of the refusal's message box, in its red.
+REFUSAL_ICON, ICON_RED = (176, 150), (0xAA, 0x00, 0x00)
+
+
+def acknowledge_refusal(env, window):
+    """Waits for the refusal's message box and closes it with Enter."""
+    def message_shown(image):
+        return close_to(image.page(*REFUSAL_ICON), ICON_RED)
+
+    wait_for(env, window, message_shown, "the exchange's refusal")
+    run_tool(env, "xdotool", "windowfocus", "--sync", window)
+    run_tool(env, "xdotool", "key", "--window", window, "Return")
+    wait_for(env, window, lambda image: not message_shown(image), "the refusal acknowledged")
+
+
 def language_texts(path):
     """The texts of a language file by (letter, number): {('T', 243): '...'}."""
     texts = {}

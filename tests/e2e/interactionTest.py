@@ -8,8 +8,9 @@ import os
 import sys
 import time
 
-from consoleRun import (PAGE_HEIGHT, PAGE_WIDTH, Console, Failure, Installation, WindowImage, close_to,
-                        find_window, main_with_display, run_tool, wait_for)
+from consoleRun import (PAGE_HEIGHT, PAGE_WIDTH, REFUSING, Console, Failure, Installation, SimulatedExchange,
+                        WindowImage, acknowledge_refusal, close_to, find_window, main_with_display, run_tool,
+                        wait_for)
 
 WHITE = (0xFF, 0xFF, 0xFF)
 DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
@@ -17,7 +18,7 @@ DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
 # Page pixels on the 640 x 350 screen with its 8-pixel text lines.
 FILE_TITLE = (30, 20)         # the first menu's title, "File"
 IN_PULL_DOWN = (14, 35)       # its pull-down above the entries, desktop while it is closed
-EXIT_ENTRY = (30, 50)         # the exit entry, the pull-down's only entry
+EXIT_ENTRY = (30, 100)        # the exit entry, the last of the pull-down
 # The call-charge window opens at (5, 32)-(605, 332); its title bar runs
 # down to y 47 below the four rows that resize it.
 CHARGES_TITLE = (300, 40)
@@ -33,16 +34,19 @@ def shows(position, colour):
 
 
 class Session:
-    """A console started in a directory of its own, with its window focused."""
+    """A console started in a directory of its own against an exchange that
+    refuses the fetch at start, with the refusal acknowledged and its window
+    focused."""
 
     def __init__(self, program, display):
-        self.env = display.environment()
+        self.exchange = SimulatedExchange(program, *REFUSING)
+        self.env = self.exchange.environment(display.environment())
         self.installed = Installation(program)
         self.console = Console(self.installed.program, self.env, self.installed.directory)
         try:
             self.window = find_window(self.env, self.console.process.pid)
             wait_for(self.env, self.window, shows((160, 200), DESKTOP), "the desktop")
-            run_tool(self.env, "xdotool", "windowfocus", "--sync", self.window)
+            acknowledge_refusal(self.env, self.window)
         except BaseException:
             self.close()
             raise
@@ -50,6 +54,7 @@ class Session:
     def close(self):
         self.console.__exit__(None, None, None)
         self.installed.__exit__(None, None, None)
+        self.exchange.__exit__(None, None, None)
 
     def __enter__(self):
         return self

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Starts the console in a virtual X display, types into its window, and ends
-it once by its exit key and once by closing the window, both with exit code
-0. Usage: smokeTest.py PATH_TO_PBXCON"""
+"""Starts the console in a virtual X display against a simulated exchange that
+refuses the fetch at start, types into its window, and ends it once by its
+exit key and once by closing the window, both with exit code 0.
+Usage: smokeTest.py PATH_TO_PBXCON"""
 
 import os
 import sys
 
-from consoleRun import (Console, Failure, Installation, close_to, find_window, main_with_display, run_tool,
-                        send_close_request, wait_for)
+from consoleRun import (REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
+                        find_window, main_with_display, run_tool, send_close_request, wait_for)
 
 DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
 
@@ -17,25 +18,28 @@ def desktop_shown(image):
 
 
 def exit_by_key(program, display):
-    env = display.environment()
-    with Installation(program) as installed, Console(installed.program, env, installed.directory) as console:
-        window = find_window(env, console.process.pid)
-        wait_for(env, window, desktop_shown, "the desktop")
-        run_tool(env, "xdotool", "windowfocus", "--sync", window)
-        run_tool(env, "xdotool", "key", "a", "Return", "F1")  # keys no menu or window takes change nothing
-        if console.process.poll() is not None:
-            raise Failure("the console ended on an ordinary key")
-        run_tool(env, "xdotool", "key", "alt+F10")
-        console.expect_exit(0)
+    with SimulatedExchange(program, *REFUSING) as exchange, Installation(program) as installed:
+        env = exchange.environment(display.environment())
+        with Console(installed.program, env, installed.directory) as console:
+            window = find_window(env, console.process.pid)
+            wait_for(env, window, desktop_shown, "the desktop")
+            acknowledge_refusal(env, window)
+            run_tool(env, "xdotool", "key", "a", "Return", "F1")  # keys no menu or window takes change nothing
+            if console.process.poll() is not None:
+                raise Failure("the console ended on an ordinary key")
+            run_tool(env, "xdotool", "key", "alt+F10")
+            console.expect_exit(0)
 
 
 def exit_by_closing(program, display):
-    env = display.environment()
-    with Installation(program) as installed, Console(installed.program, env, installed.directory) as console:
-        window = find_window(env, console.process.pid)
-        wait_for(env, window, desktop_shown, "the desktop")
-        send_close_request(display.name, window)
-        console.expect_exit(0)
+    with SimulatedExchange(program, *REFUSING) as exchange, Installation(program) as installed:
+        env = exchange.environment(display.environment())
+        with Console(installed.program, env, installed.directory) as console:
+            window = find_window(env, console.process.pid)
+            wait_for(env, window, desktop_shown, "the desktop")
+            acknowledge_refusal(env, window)
+            send_close_request(display.name, window)
+            console.expect_exit(0)
 
 
 def main():

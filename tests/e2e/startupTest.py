@@ -8,8 +8,8 @@ import shutil
 import sys
 import tempfile
 
-from consoleRun import (Console, Failure, Installation, close_to, find_window, language_texts,
-                        main_with_display, run_tool, wait_for)
+from consoleRun import (REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
+                        find_window, language_texts, main_with_display, run_tool, wait_for)
 
 WHITE = (0xFF, 0xFF, 0xFF)
 DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
@@ -60,8 +60,9 @@ def without_settings_file(program, display, texts):
 
 
 def shows_the_desktop(program, display):
-    env = display.environment()
-    with Installation(program) as installed, Console(installed.program, env, installed.directory) as console:
+    with SimulatedExchange(program, *REFUSING) as exchange, Installation(program) as installed, \
+            Console(installed.program, exchange.environment(display.environment()), installed.directory) as console:
+        env = exchange.environment(display.environment())
         window = find_window(env, console.process.pid)
         image = wait_for(env, window, lambda image: close_to(image.page(160, 200), DESKTOP), "the desktop")
         # The status line and the menu bar between its titles in white, the
@@ -74,10 +75,10 @@ def shows_the_desktop(program, display):
         mean = image.page_mean(8, 2, 71, 9)
         if not all(100 <= channel <= 155 for channel in mean):
             raise Failure(f"the title bar's pattern averages {mean}")
-        run_tool(env, "xdotool", "windowfocus", "--sync", window)
+        acknowledge_refusal(env, window)
         run_tool(env, "xdotool", "key", "alt+F10")
         console.expect_exit(0)
-        for name in ("pbxcon.CFG", "PBXCON.WIN"):
+        for name in ("pbxcon.CFG", "pbxcon.WIN"):
             if not os.path.exists(os.path.join(installed.directory, name)):
                 raise Failure(f"{name} was not written at the end")
 
