@@ -27,11 +27,14 @@ constexpr int exitOk = 0;
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 constexpr std::size_t readChunk = 256;
+// How much of a message --verbose shows.
+constexpr std::size_t shownBytes = 12;
 // The sub-command of the monitor channel message a console sends as it ends.
 constexpr std::uint8_t closingSubCommand = 1;
 
 const char* const usageText =
     "Usage: pbx-exchange-sim [--model N] [--version M.mm] [--fault FAULT]... [--no-stdin]\n"
+    "                        [--verbose]\n"
     "\n"
     "Serves a simulated telephone exchange on a new pseudo-terminal. The first\n"
     "line of standard output is the path of its device (such as /dev/pts/5); give\n"
@@ -51,12 +54,14 @@ const char* const usageText =
     "                  short format\n"
     "  --fault FAULT   misbehave on request; may be given several times\n"
     "  --no-stdin      end only on a signal, never at the end of standard input\n"
+    "  --verbose       show each message from the console on standard error\n"
     "  --help          this text\n"
     "\n";
 
 struct Options {
   exchange::ExchangeOptions exchange;
   bool watchInput = true;
+  bool verbose = false;
   bool help = false;
 };
 
@@ -105,6 +110,8 @@ bool parseArguments(int argc, char** argv, Options& options) {
       options.help = true;
     } else if (arg == "--no-stdin") {
       options.watchInput = false;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--model") {
       if (!takeValue() || !parseInt(value, 0, 8, options.exchange.model)) {
         std::fprintf(stderr, "pbx-exchange-sim: --model takes a model number from 0 to 8\n");
@@ -182,12 +189,25 @@ bool openPty(Pty& pty) {
   return flags >= 0 && ::fcntl(pty.master, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// One line on standard error: the message's length and its first bytes.
+void showMessage(const std::vector<std::uint8_t>& message) {
+  std::string line = "pbx-exchange-sim: received " + std::to_string(message.size()) + " bytes:";
+  char digits[4];
+  for (std::size_t i = 0; i < message.size() && i < shownBytes; ++i) {
+    std::snprintf(digits, sizeof digits, " %02X", message[i]);
+    line += digits;
+  }
+  if (message.size() > shownBytes) line += " ...";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // A console takes the device for itself (TIOCEXCL), and the flag outlives
 // its closing of the device while this side holds the pseudo-terminal, which
 // would turn away the next console of an ordinary user. The console's closing
 // message says it is leaving, so the flag is lifted then.
-void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim) {
+void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim, bool verbose) {
   for (const std::vector<std::uint8_t>& m : sim.received()) {
+    if (verbose) showMessage(m);
     if (m.size() >= 2 && m[0] == exchange::command::monitor && m[1] == closingSubCommand) {
       ::ioctl(pty.slave, TIOCNXCL);
     }
@@ -246,7 +266,7 @@ int serve(const Pty& pty, const Options& options) {
     if (fds[0].revents & POLLIN) {
       const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
       if (n > 0) sim.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now());
-      releaseAfterClosing(pty, sim);
+      releaseAfterClosing(pty, sim, options.verbose);
     } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
       std::fprintf(stderr, "pbx-exchange-sim: the pseudo-terminal failed\n");
       return exitFailure;
