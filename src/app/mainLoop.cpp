@@ -22,13 +22,22 @@ constexpr int noExtendedCode = 255;
 // text, as there is no text of the table to take it from.
 constexpr const char* noHelpMessage = "No #HELP information";
 
+// The exit key pressed under a pop-up area: the window's close button types
+// it, and a user who closes the window during a long transfer must not see
+// the wish lost. It is run once the area has closed.
+bool exitPending = false;
+
 // One key: the screen dump key works even under a pop-up area, which
-// otherwise consumes what is typed.
+// otherwise consumes what is typed, except the exit key, which waits.
 void handleKey() {
   const int c = ui::readKey();
   const int e = c == 0 ? ui::readKey() : noExtendedCode;
   if (e == pc::Keyboard::ALT_KEYPAD_ENTER) ui::screenDump();
-  if (!ui::popupOpen()) ui::menuKeyboard(c, e);
+  if (!ui::popupOpen()) {
+    ui::menuKeyboard(c, e);
+  } else if (c == 0 && e == pc::Keyboard::ALT_F10) {
+    exitPending = true;
+  }
 }
 
 }  // namespace
@@ -43,6 +52,10 @@ void runMainLoop() {
   if (hooks.noHelpTopics && hooks.noHelpTopics()) ui::messageBox(noHelpMessage);
   for (;;) {
     if (ui::keyAvailable()) handleKey();
+    if (exitPending && !ui::popupOpen()) {
+      exitPending = false;
+      ui::menuKeyboard(0, pc::Keyboard::ALT_F10);
+    }
     int x = 0, y = 0, buttons = 0;
     ui::pollMouse(x, y, buttons);
     if (buttons != 0 && !ui::popupOpen()) {

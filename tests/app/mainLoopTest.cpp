@@ -91,7 +91,7 @@ TEST(MainLoop, AltKeypadEnterDumpsTheScreenUnderTheNameTyped) {
   EXPECT_FALSE(run.user().ended());
 }
 
-TEST(MainLoop, KeysAndClicksAreIgnoredWhileAPopUpIsOpenButTheDumpKeyWorks) {
+TEST(MainLoop, KeysAndClicksAreIgnoredWhileAPopUpIsOpenButTheDumpKeyWorksAndTheExitKeyWaits) {
   LoopConsole run;
   run.start();
   statusBoxWanted = true;
@@ -103,7 +103,7 @@ TEST(MainLoop, KeysAndClicksAreIgnoredWhileAPopUpIsOpenButTheDumpKeyWorks) {
   const ui::MenuItem& file = ui::menuTable()[run.program().menus.firstTitle];
 
   run.user().extendedKey(pc::Keyboard::ALT_F10);
-  ASSERT_FALSE(run.user().ended()) << "the exit accelerator ran";
+  ASSERT_FALSE(run.user().ended()) << "the exit accelerator ran under the status box";
   run.user().altKey('f');
   EXPECT_FALSE(run.program().menus.active) << "Alt+F opened the menu";
   run.user().mouseMove(file.x + 4, file.baseline - 3);
@@ -120,11 +120,10 @@ TEST(MainLoop, KeysAndClicksAreIgnoredWhileAPopUpIsOpenButTheDumpKeyWorks) {
   run.user().key(enter);
   EXPECT_TRUE(run.console.machine().fileExists("BUSY.IMG"));
 
-  // Once the status box has gone, the same key leaves.
+  // The exit key waited for the status box: once it has gone, the program
+  // leaves without another key.
   statusBoxWanted = false;
-  run.user().runUntil([] { return !ui::popupOpen(); }, "the status box to close");
-  run.user().extendedKey(pc::Keyboard::ALT_F10);
-  ASSERT_TRUE(run.user().ended());
+  run.user().runUntil([&run] { return run.user().ended(); }, "the end once the status box closed");
   EXPECT_EQ(run.user().exitCode(), 0);
 }
 
