@@ -26,6 +26,9 @@ inline constexpr std::uint8_t continueAfterBusy = 10;  // the console's answer t
 inline constexpr std::uint8_t factoryReset = 11;
 inline constexpr std::uint8_t endOfSend = 12;
 inline constexpr std::uint8_t monitor = 0xDD;  // a monitor channel message, such as the closing one
+// The monitor sub-command (second byte) of the message a console sends as it
+// ends: DD 01 00 00 00 00.
+inline constexpr std::uint8_t closingSubCommand = 1;
 }  // namespace command
 
 // Replies: the first byte of a message from the exchange.

@@ -228,7 +228,8 @@ void SimulatedExchange::queue(const Answer& answer, Millis due, const Fault* byt
       if (bytesFault->kind == FaultKind::dropByte) {
         wire.erase(at);
       } else {
-        wire.insert(at, *at);
+        const std::uint8_t twice = *at;
+        wire.insert(at, twice);
       }
     }
     offset += size;

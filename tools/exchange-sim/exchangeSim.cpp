@@ -29,8 +29,6 @@ constexpr int exitUsage = 2;
 constexpr std::size_t readChunk = 256;
 // How much of a message --verbose shows.
 constexpr std::size_t shownBytes = 12;
-// The sub-command of the monitor channel message a console sends as it ends.
-constexpr std::uint8_t closingSubCommand = 1;
 
 const char* const usageText =
     "Usage: pbx-exchange-sim [--model N] [--version M.mm] [--fault FAULT]... [--no-stdin]\n"
@@ -208,7 +206,7 @@ void showMessage(const std::vector<std::uint8_t>& message) {
 void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim, bool verbose) {
   for (const std::vector<std::uint8_t>& m : sim.received()) {
     if (verbose) showMessage(m);
-    if (m.size() >= 2 && m[0] == exchange::command::monitor && m[1] == closingSubCommand) {
+    if (m.size() >= 2 && m[0] == exchange::command::monitor && m[1] == exchange::command::closingSubCommand) {
       ::ioctl(pty.slave, TIOCNXCL);
     }
   }
