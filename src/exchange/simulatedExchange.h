@@ -47,7 +47,8 @@ class SimulatedExchange {
   void receive(std::span<const std::uint8_t> bytes, Millis now);
 
   // Lets the clock reach `now`: the calls that end until then add their
-  // units to the counters. Every other entry point does this first.
+  // units to the counters. receive does this first, so a reply carries the
+  // counts of the moment its command came in.
   void advanceTo(Millis now);
 
   void addFault(const Fault& fault) { faults_.push_back(fault); }
