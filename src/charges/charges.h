@@ -6,6 +6,7 @@
 #include "charges/chargeSettings.h"
 #include "charges/chargesMenu.h"
 #include "charges/defaultsFile.h"
+#include "support/currentObject.h"
 
 // The call-charge functions: the charge settings, the charges menu, the
 // report of the charge counters, and DEFAULT.DAT that keeps the settings
@@ -20,17 +21,9 @@ namespace charges {
 // The longest entry label the cost and currency entries carry.
 inline constexpr int entryLabelSize = 60;
 
-class Charges {
+class Charges : public support::CurrentObject<Charges> {
  public:
-  Charges();
-  ~Charges();
-  Charges(const Charges&) = delete;
-  Charges& operator=(const Charges&) = delete;
-
-  void makeCurrent();
-  // Pre: a Charges exists (fails loudly otherwise).
-  static Charges& current();
-  static bool hasCurrent();
+  static constexpr const char* currentName = "the call charges";
 
   ChargeSettings settings;
 

@@ -15,8 +15,6 @@ namespace configMenu {
 
 namespace {
 
-ConfigMenu* currentMenu = nullptr;
-
 // One place of the menu: an entry with its MENU number, where its id is
 // kept, its action and whether it starts enabled; or a separator.
 struct EntryRow {
@@ -72,24 +70,6 @@ bool modelsToChoose() {
 }
 
 }  // namespace
-
-ConfigMenu::ConfigMenu() { makeCurrent(); }
-
-ConfigMenu::~ConfigMenu() {
-  if (currentMenu == this) currentMenu = nullptr;
-}
-
-void ConfigMenu::makeCurrent() { currentMenu = this; }
-
-ConfigMenu& ConfigMenu::current() {
-  if (!currentMenu) {
-    std::fputs("pbxcon: the configuration menu was used before it was created\n", stderr);
-    std::abort();
-  }
-  return *currentMenu;
-}
-
-bool ConfigMenu::hasCurrent() { return currentMenu != nullptr; }
 
 bool flowFlagSet(int n) {
   const char flag = text::flow(n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configMenu/pickLine.h"
+#include "support/currentObject.h"
 #include "ui/dialogs/dialogs.h"
 
 // The configuration menu: the pull-down from which the exchange-wide
@@ -16,18 +17,9 @@
 
 namespace configMenu {
 
-class ConfigMenu {
+class ConfigMenu : public support::CurrentObject<ConfigMenu> {
  public:
-  ConfigMenu();
-  // Stops being the current one.
-  ~ConfigMenu();
-  ConfigMenu(const ConfigMenu&) = delete;
-  ConfigMenu& operator=(const ConfigMenu&) = delete;
-
-  void makeCurrent();
-  // Pre: a ConfigMenu exists (fails loudly otherwise).
-  static ConfigMenu& current();
-  static bool hasCurrent();
+  static constexpr const char* currentName = "the configuration menu";
 
   // Set by a successful login, or at once when no password is stored; never
   // cleared during the run.

@@ -8,30 +8,6 @@
 
 namespace lineGrid {
 
-namespace {
-
-LineGrid* currentGrid = nullptr;
-
-}  // namespace
-
-LineGrid::LineGrid() { makeCurrent(); }
-
-LineGrid::~LineGrid() {
-  if (currentGrid == this) currentGrid = nullptr;
-}
-
-void LineGrid::makeCurrent() { currentGrid = this; }
-
-LineGrid& LineGrid::current() {
-  if (!currentGrid) {
-    std::fputs("pbxcon: the line grids were used before they were created\n", stderr);
-    std::abort();
-  }
-  return *currentGrid;
-}
-
-bool LineGrid::hasCurrent() { return currentGrid != nullptr; }
-
 void layoutBoxes(GridLayout& grid, int width, int height) {
   // Both divisions truncate toward zero, so a client area below 500 x 140
   // pulls the boxes together instead of spreading them.

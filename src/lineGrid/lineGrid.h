@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
+
 // The two line grid windows: the configuration window shows each line of the
 // exchange as a small box with its number, icon, class, kind and target; the
 // call-charge window shows each line's number, icon and charge counter. A
@@ -47,19 +49,11 @@ constexpr int iconCount = 8;
 constexpr int iconWidth = 22;
 constexpr int iconHeight = 20;
 
-class LineGrid {
+// The icon images are blocks of the machine's memory and go with the
+// machine.
+class LineGrid : public support::CurrentObject<LineGrid> {
  public:
-  LineGrid();
-  // Stops being the current one. The icon images are blocks of the machine's
-  // memory and go with the machine.
-  ~LineGrid();
-  LineGrid(const LineGrid&) = delete;
-  LineGrid& operator=(const LineGrid&) = delete;
-
-  void makeCurrent();
-  // Pre: a LineGrid exists (fails loudly otherwise).
-  static LineGrid& current();
-  static bool hasCurrent();
+  static constexpr const char* currentName = "the line grids";
 
   GridLayout configuration;
   GridLayout charges;

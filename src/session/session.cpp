@@ -15,8 +15,6 @@ namespace session {
 
 namespace {
 
-Session* currentSession = nullptr;
-
 [[noreturn]] void missing(const char* what) {
   std::fprintf(stderr, "pbxcon: %s was used before it was created\n", what);
   std::abort();
@@ -220,23 +218,6 @@ int lastExpectedRecord(const config::ExchangeImage& image) {
   return config::lineCount - 1;
 }
 
-Session::Session(config::ExchangeImage& image, serial::Link& link) : image(image), link(link) {
-  makeCurrent();
-}
-
-Session::~Session() {
-  if (currentSession == this) currentSession = nullptr;
-}
-
-void Session::makeCurrent() { currentSession = this; }
-
-Session& Session::current() {
-  if (!currentSession) missing("the exchange session");
-  return *currentSession;
-}
-
-bool Session::hasCurrent() { return currentSession != nullptr; }
-
 void sendCommand(int code) {
   Session& s = Session::current();
   switch (code) {
@@ -330,8 +311,8 @@ void openLink(int port) {
 }
 
 void replyCallback(int length) {
-  if (!currentSession) return;
-  Session& s = *currentSession;
+  if (!Session::hasCurrent()) return;
+  Session& s = Session::current();
   for (ReplySlot& slot : s.slots) {
     if (slot.inUse) continue;
     const std::size_t count =

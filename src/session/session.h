@@ -7,6 +7,7 @@
 
 #include "config/exchangeImage.h"
 #include "link/link.h"
+#include "support/currentObject.h"
 
 // The program's side of the conversation with the exchange: commands and
 // data messages sent over the serial link, replies collected into ten reply
@@ -84,19 +85,12 @@ constexpr int replySlotCount = 10;
 // timeoutCounter while no time-out runs.
 constexpr std::int16_t noTimeout = -1111;
 
-class Session {
+class Session : public support::CurrentObject<Session> {
  public:
-  // The session works on `image` and talks through `link`.
-  Session(config::ExchangeImage& image, serial::Link& link);
-  // Stops being the current one.
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  static constexpr const char* currentName = "the exchange session";
 
-  void makeCurrent();
-  // Pre: a Session exists (fails loudly otherwise).
-  static Session& current();
-  static bool hasCurrent();
+  // The session works on `image` and talks through `link`.
+  Session(config::ExchangeImage& image, serial::Link& link) : image(image), link(link) {}
 
   config::ExchangeImage& image;
   serial::Link& link;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace support {
+
+// The one object of a subsystem that the free functions of its folder work
+// on, and that plain function pointers in records reach. T derives from
+// CurrentObject<T> and names itself in `static constexpr const char*
+// currentName`. Constructing a T makes it the current one; destroying the
+// current one leaves none. Reaching for one that is not there ends the
+// process with a message rather than answering with a default: it is a
+// wiring fault of the program, and tests must see it.
+template <typename T>
+class CurrentObject {
+ public:
+  CurrentObject(const CurrentObject&) = delete;
+  CurrentObject& operator=(const CurrentObject&) = delete;
+
+  void makeCurrent() { slot() = static_cast<T*>(this); }
+  static T& current() {
+    if (!slot()) {
+      std::fprintf(stderr, "pbxcon: %s was used before it was created\n", T::currentName);
+      std::abort();
+    }
+    return *slot();
+  }
+  static bool hasCurrent() { return slot() != nullptr; }
+
+ protected:
+  CurrentObject() { makeCurrent(); }
+  ~CurrentObject() {
+    if (slot() == static_cast<T*>(this)) slot() = nullptr;
+  }
+
+ private:
+  static T*& slot() {
+    static T* current = nullptr;
+    return current;
+  }
+};
+
+}  // namespace support
