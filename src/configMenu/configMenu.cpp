@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "configMenu/exchangeDialogs.h"
 #include "configMenu/menuTexts.h"
 #include "session/session.h"
 #include "settings/settings.h"
@@ -25,29 +26,27 @@ struct EntryRow {
 };
 constexpr int separatorRow = -1;
 
-// The dialogs behind the entries with a null action come with the
-// exchange-wide settings; until then the menu runs nothing for them.
 constexpr EntryRow menuLayout[] = {
-    {menuNumber::exchangeModel, &ConfigMenu::modelEntry, nullptr, false},
-    {menuNumber::cardVariant, &ConfigMenu::variantEntry, nullptr, false},
+    {menuNumber::exchangeModel, &ConfigMenu::modelEntry, chooseModel, false},
+    {menuNumber::cardVariant, &ConfigMenu::variantEntry, chooseVariant, false},
     {separatorRow, nullptr, nullptr, false},
     {menuNumber::exchangeInfo, &ConfigMenu::exchangeInfoEntry, exchangeInfo, true},
-    {menuNumber::specialFlag, &ConfigMenu::specialFlagEntry, nullptr, false},
-    {menuNumber::specialLine, &ConfigMenu::specialLineEntry, nullptr, false},
+    {menuNumber::specialFlag, &ConfigMenu::specialFlagEntry, switchSpecialLine, false},
+    {menuNumber::specialLine, &ConfigMenu::specialLineEntry, chooseSpecialLine, false},
     {separatorRow, nullptr, nullptr, false},
     {menuNumber::login, &ConfigMenu::loginEntry, login, false},
     {menuNumber::changePassword, &ConfigMenu::passwordEntry, changePassword, true},
     {separatorRow, nullptr, nullptr, false},
-    {menuNumber::mode, &ConfigMenu::modeEntry, nullptr, false},
-    {menuNumber::digitsA, &ConfigMenu::digitsAEntry, nullptr, false},
-    {menuNumber::digitsB, &ConfigMenu::digitsBEntry, nullptr, false},
-    {menuNumber::targetOrGroups, &ConfigMenu::targetEntry, nullptr, false},
-    {menuNumber::targetChoice, &ConfigMenu::targetChoiceEntry, nullptr, false},
-    {menuNumber::lineNumbers, &ConfigMenu::lineNumbersEntry, nullptr, false},
+    {menuNumber::mode, &ConfigMenu::modeEntry, chooseMode, false},
+    {menuNumber::digitsA, &ConfigMenu::digitsAEntry, editDigitsA, false},
+    {menuNumber::digitsB, &ConfigMenu::digitsBEntry, editDigitsB, false},
+    {menuNumber::targetOrGroups, &ConfigMenu::targetEntry, editTargetOrGroups, false},
+    {menuNumber::targetChoice, &ConfigMenu::targetChoiceEntry, chooseTargetKind, false},
+    {menuNumber::lineNumbers, &ConfigMenu::lineNumbersEntry, editLineNumbers, false},
     {separatorRow, nullptr, nullptr, false},
-    {menuNumber::numberSlots, &ConfigMenu::numberSlotsEntry, nullptr, false},
-    {menuNumber::slotMasksWithNumbers, &ConfigMenu::slotNumberMasksEntry, nullptr, false},
-    {menuNumber::slotMasks, &ConfigMenu::slotMasksEntry, nullptr, false},
+    {menuNumber::numberSlots, &ConfigMenu::numberSlotsEntry, editNumberSlots, false},
+    {menuNumber::slotMasksWithNumbers, &ConfigMenu::slotNumberMasksEntry, editSlotNumberMasks, false},
+    {menuNumber::slotMasks, &ConfigMenu::slotMasksEntry, editSlotMasks, false},
     {separatorRow, nullptr, nullptr, false},
     {menuNumber::lineSettings, &ConfigMenu::lineSettingsEntry, chooseLine, false},
     {separatorRow, nullptr, nullptr, false},

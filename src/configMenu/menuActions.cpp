@@ -1,4 +1,5 @@
 #include "configMenu/configMenu.h"
+#include "configMenu/exchangeDialogs.h"
 #include "configMenu/menuTexts.h"
 #include "session/protocol.h"
 #include "session/session.h"
@@ -25,8 +26,7 @@ void lineDialogRequested(int lineIndex) {
     ui::messageBox(text::text(textNumber::notLoggedIn));
     return;
   }
-  // The line settings dialog for lineIndex opens here.
-  static_cast<void>(lineIndex);
+  lineSettingsDialog(lineIndex);
 }
 
 // The image is reset here as the exchange resets itself; it stays as

@@ -1,0 +1,7 @@
+#include "configMenu/exchangeDialogs.h"
+
+namespace configMenu {
+
+void lineSettingsDialog(int) {}
+
+}  // namespace configMenu
