@@ -1,6 +1,10 @@
 #include "host/hostSpeaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace host {
 
@@ -8,6 +12,31 @@ namespace {
 constexpr int sampleRate = 44100;
 constexpr Uint16 bufferFrames = 512;  // about 12 ms: a beep starts without a noticeable delay
 constexpr Sint16 amplitude = 6000;    // a speaker's click, not a full-scale blast
+
+// Keeps the sound libraries' own complaints off standard error while the
+// audio device is looked for: a machine without a sound card is no error,
+// the speaker just stays silent. The stream is back when it goes.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nothing >= 0) ::dup2(nothing, STDERR_FILENO);
+    if (nothing >= 0) ::close(nothing);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 HostSpeaker::~HostSpeaker() {
@@ -34,6 +63,7 @@ void HostSpeaker::fill(void* self, std::uint8_t* stream, int length) {
 
 bool HostSpeaker::open() {
   if (audioMissing_) return false;
+  const QuietStandardError quiet;
   if (!audioStarted_) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audioMissing_ = true;
@@ -51,7 +81,11 @@ bool HostSpeaker::open() {
   SDL_AudioSpec got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (!device_) return false;
+  if (!device_) {
+    // Looked for once: every later beep would only wait for the same answer.
+    audioMissing_ = true;
+    return false;
+  }
   rate_ = got.freq > 0 ? got.freq : sampleRate;
   channels_ = got.channels > 0 ? got.channels : 1;
   phase_ = 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Starts the console in a virtual X display against a simulated exchange that
 refuses the fetch at start, types into its window, and ends it once by its
-exit key and once by closing the window, both with exit code 0.
+exit key and once by closing the window, both with exit code 0. The first
+run is left to find the machine's sound as it is (none, on a test machine)
+and without a runtime directory: its standard error stays empty.
 Usage: smokeTest.py PATH_TO_PBXCON"""
 
 import os
@@ -20,6 +22,8 @@ def desktop_shown(image):
 def exit_by_key(program, display):
     with SimulatedExchange(program, *REFUSING) as exchange, Installation(program) as installed:
         env = exchange.environment(display.environment())
+        for name in ("SDL_AUDIODRIVER", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
         with Console(installed.program, env, installed.directory) as console:
             window = find_window(env, console.process.pid)
             wait_for(env, window, desktop_shown, "the desktop")
@@ -29,6 +33,8 @@ def exit_by_key(program, display):
                 raise Failure("the console ended on an ordinary key")
             run_tool(env, "xdotool", "key", "alt+F10")
             console.expect_exit(0)
+            if console.err:
+                raise Failure(f"a normal start wrote to standard error: {console.err!r}")
 
 
 def exit_by_closing(program, display):
