@@ -110,7 +110,7 @@ const TwoWayChoice targetKindChoice = {
     [](config::ConstImageHeader h) { return h.targetNumber() == 0 ? 1 : 0; },
     [](const config::ImageHeader& h, int row) {
       h.setTargetNumber(row == 0 ? config::firstExtensionNumber : 0);
-      for (int g = 1; g <= 4; ++g) h.setGroupMask(g, row == 0 ? 0 : 1);
+      for (int g = 1; g <= config::header::groupCount; ++g) h.setGroupMask(g, row == 0 ? 0 : 1);
     },
     Then::offerSend,
 };

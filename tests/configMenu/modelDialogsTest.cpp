@@ -261,6 +261,41 @@ TEST(ModelDialogs, AModelChangeOverUnsentEditsAsksFirst) {
   EXPECT_TRUE(console.image().modified);
 }
 
+TEST(ModelDialogs, AnImageOfNoKnownModelBecomesTheFirstModelWhenChosen) {
+  Console console(Console::Start::offline);
+  console.image().header().setLineCount(5);
+  console.seedLines();
+  console.entry('m');
+  EXPECT_EQ(console.selected(), 0);
+  console.choose(0);
+  EXPECT_EQ(console.header().lineCount(), 3);
+  EXPECT_TRUE(linesReset(console.image()));
+}
+
+// Offline there is no exchange to send to: the change is made and kept as
+// modified, and nothing is offered.
+TEST(ModelDialogs, WhileOfflineAChangeIsMadeButNotOffered) {
+  const struct {
+    char hotLetter;
+    int moves;
+    std::size_t field;
+  } cases[] = {{'S', -1, offset::specialFlag},
+               {'r', 1, offset::targetNumber},
+               {'C', 3, offset::specialLine},
+               {'O', 1, offset::mode}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hotLetter);
+    Console console(Console::Start::offline);
+    const Bytes before = console.bytes();
+    console.entry(c.hotLetter);
+    ASSERT_TRUE(ui::popupOpen());
+    console.choose(c.moves);
+    EXPECT_FALSE(ui::popupOpen());
+    EXPECT_TRUE(console.image().modified);
+    EXPECT_NE(console.bytes()[c.field], before[c.field]);
+  }
+}
+
 TEST(ModelDialogs, CancellingAnyDialogLeavesEveryByte) {
   Console console;
   const Bytes before = console.bytes();
@@ -485,6 +520,8 @@ TEST(ModelDialogs, TheVariantAfterATimeOutResetsTheLinesAndFollowsWithTheModeRul
   EXPECT_TRUE(entryEnabled(console.menu().numberSlotsEntry));
 }
 
+// A changed digit string marks the image modified, so that a quit or a
+// fetch does not drop it unasked, but brings no offer to send.
 TEST(ModelDialogs, DigitStringsAreEditedInPlaceWithoutAnOffer) {
   // Offline, model 4 (type 2, mode 1) opens both digit strings.
   Console console(Console::Start::offline);
@@ -492,6 +529,7 @@ TEST(ModelDialogs, DigitStringsAreEditedInPlaceWithoutAnOffer) {
   console.choose(3);
   ASSERT_EQ(console.header().exchangeType(), 2);
   ASSERT_TRUE(entryEnabled(console.menu().digitsBEntry));
+  ASSERT_FALSE(console.image().modified);
   const struct {
     char hotLetter;
     int prompt;
@@ -511,6 +549,13 @@ TEST(ModelDialogs, DigitStringsAreEditedInPlaceWithoutAnOffer) {
     EXPECT_EQ(std::string(after.begin() + c.field + 1, after.begin() + c.field + 4), "078");
     std::set<std::size_t> expected = {c.field, c.field + 1, c.field + 2, c.field + 3};
     EXPECT_EQ(changedOffsets(before, after), expected);
+
+    // A cancelled entry keeps the digits.
+    console.entry(c.hotLetter);
+    console.user().typeText("55");
+    console.user().key(escape);
+    console.user().advanceMs(20);
+    EXPECT_EQ(console.bytes(), after);
 
     // Prefilled with the digits: a backspace and two more, cut at ten.
     console.entry(c.hotLetter);
