@@ -67,10 +67,12 @@ struct TwoWayChoice {
   Then then;
 };
 
+// Any variant byte but 1 means eight positions per card, so that is the row
+// shown in force.
 const TwoWayChoice variantChoice = {
     modelText::variantTitle,
     {modelText::variantEight, modelText::variantTen},
-    [](config::ConstImageHeader h) { return h.variant() == 0 ? 0 : 1; },
+    [](config::ConstImageHeader h) { return h.trunkPositionsPerCard() == 10 ? 1 : 0; },
     [](const config::ImageHeader& h, int row) { h.setVariant(static_cast<std::uint8_t>(row)); },
     Then::resetLines,
 };
