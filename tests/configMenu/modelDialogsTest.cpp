@@ -439,7 +439,7 @@ TEST(ModelDialogs, TheSpecialLineListAndItsClearingOfTheTarget) {
     const Bytes before = console.bytes();
     console.entry('C');
     std::vector<std::string> rows = {"No special line"};
-    for (int n = 21; n <= 28; ++n) rows.push_back("Extension " + std::to_string(n));
+    for (int n = 21; n <= 28; ++n) rows.push_back(text::text(397) + std::to_string(n) + text::text(398));
     EXPECT_EQ(console.rows(), rows);
     EXPECT_EQ(console.selected(), c.specialLine);
     EXPECT_TRUE(console.dialogShows(text::menu(50)));
