@@ -193,11 +193,21 @@ void pickTargetLine() {
 // numbers and the value texts the form shows for them.
 struct LineNumbersForm {
   std::array<int, 2> numbers{};
+  std::array<bool, 2> chosen{};
   std::array<std::array<char, 8>, 2> values{};
 
   void show(int row) { std::snprintf(values[row].data(), values[row].size(), "%2d  ", numbers[row] & 0xFF); }
 };
+// The open form, for its rows' actions, which receive only a row index; set
+// only while editLineNumbers runs, also when the program is unwound from
+// inside the form.
 LineNumbersForm* openLineNumbers = nullptr;
+struct OpenLineNumbers {
+  explicit OpenLineNumbers(LineNumbersForm& form) { openLineNumbers = &form; }
+  ~OpenLineNumbers() { openLineNumbers = nullptr; }
+  OpenLineNumbers(const OpenLineNumbers&) = delete;
+  OpenLineNumbers& operator=(const OpenLineNumbers&) = delete;
+};
 
 // A row's change button: a chosen line becomes the row's working number and
 // marks the image modified at once, whatever the form's end.
@@ -207,6 +217,7 @@ void chooseFormLine(int row) {
   const int lineIndex = pickLine(form->numbers[row], 0);
   if (lineIndex < 0) return;
   form->numbers[row] = config::lineNumber(lineIndex);
+  form->chosen[row] = true;
   form->show(row);
   ui::setFormRowValue(row, form->values[row].data());
   image().modified = true;
@@ -230,17 +241,20 @@ void editLineNumbers(int) {
   form.numbers = {h.lineNumberA(), h.lineNumberB()};
   form.show(0);
   form.show(1);
-  openLineNumbers = &form;
-  ui::addFormRow(text(slotText::lineALabel), form.values[0].data(), chooseFormLine);
-  ui::addFormRow(text(slotText::lineBLabel), form.values[1].data(), chooseFormLine);
-  ui::openSettingsForm(text(slotText::lineNumbersTitle));
   int result = ui::formUndecided;
-  while (result == ui::formUndecided) result = ui::pollSettingsForm();
-  openLineNumbers = nullptr;
+  {
+    const OpenLineNumbers open(form);
+    ui::addFormRow(text(slotText::lineALabel), form.values[0].data(), chooseFormLine);
+    ui::addFormRow(text(slotText::lineBLabel), form.values[1].data(), chooseFormLine);
+    ui::openSettingsForm(text(slotText::lineNumbersTitle));
+    while (result == ui::formUndecided) result = ui::pollSettingsForm();
+  }
   if (result != ui::formOk) return;
+  // Only a number the user chose is written, so that one left alone keeps
+  // what a fetch may have brought while the form was open.
   const ImageHeader w = image().header();
-  w.setLineNumberA(static_cast<std::uint8_t>(form.numbers[0]));
-  w.setLineNumberB(static_cast<std::uint8_t>(form.numbers[1]));
+  if (form.chosen[0]) w.setLineNumberA(static_cast<std::uint8_t>(form.numbers[0]));
+  if (form.chosen[1]) w.setLineNumberB(static_cast<std::uint8_t>(form.numbers[1]));
   offerSend();
 }
 

@@ -256,6 +256,10 @@ TEST_F(SlotDialogs, LineNumbersFormMarksTheImageAtOnceAndWritesOnlyOnOk) {
   // B changed and confirmed: only B's byte changes, then the offer.
   runEntry(lineNumbers);
   ASSERT_TRUE(form.open);
+  // A reply that changes A while the form is open (the test plays the
+  // tick) keeps it: the form writes only the number the user chose.
+  image().header().setLineNumberA(30);
+  before_ = bytes();
   user().key('2');
   EXPECT_EQ(list().selection, 3) << "extension 24 preselected";
   user().extendedKey(pc::Keyboard::DOWN);
@@ -264,7 +268,7 @@ TEST_F(SlotDialogs, LineNumbersFormMarksTheImageAtOnceAndWritesOnlyOnOk) {
   user().key(enter);
   EXPECT_EQ(changed(), std::vector<std::size_t>{off::lineNumberB});
   EXPECT_EQ(header().lineNumberB(), 25);
-  EXPECT_EQ(header().lineNumberA(), 21);
+  EXPECT_EQ(header().lineNumberA(), 30);
   answerSendOffer(false);
 }
 
@@ -303,8 +307,13 @@ TEST_F(SlotDialogs, NumberSlotsArePackedBackWhenTheListEnds) {
   replaceEntry("12345678901");
   EXPECT_EQ(item(2), "#2: 1234567890");
 
+  // A reply that changes a slot while the list is open (here the test plays
+  // the tick) keeps its digits: only the slots the user confirmed are written.
+  image().header().setSlotDigits(4, "777");
+  before_ = bytes();
   user().key(escape);
   EXPECT_FALSE(ui::popupOpen()) << "no offer to send";
+  EXPECT_EQ(header().slotDigits(4), "777");
   const std::vector<std::size_t> got = changed();
   ASSERT_FALSE(got.empty());
   EXPECT_GE(got.front(), off::numberSlots + off::slotSize) << "slot 0 keeps its bytes";
