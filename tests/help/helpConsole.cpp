@@ -15,13 +15,8 @@ std::string withPages(const std::string& pages) {
 }
 
 void HelpConsole::start(const std::string& language, int colourMode) {
-  help_ = std::make_unique<helpWindow::Help>();
   console.withLanguage(language).withSettings(apptest::vgaSettings(colourMode));
-  console.start({}, [](app::Program& program) {
-    program.hooks.createHelpWindow = helpWindow::createHelpWindow;
-    program.hooks.buildHelpMenu = helpWindow::buildHelpMenu;
-    program.hooks.noHelpTopics = helpWindow::noHelpTopics;
-  });
+  console.start();
   user().mouseMove(0, 0);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +24,7 @@ class HelpConsole {
 
   sim::Driver& user() { return console.driver(); }
   app::Program& program() { return console.program(); }
-  helpWindow::Help& help() { return helpWindow::Help::current(); }
+  helpWindow::Help& help() { return program().help; }
   support::PageReader screen() { return console.screen(); }
 
   // Opens the help menu with Alt+H and runs the entry with this id, reached
@@ -43,11 +42,6 @@ class HelpConsole {
   // Whether `text` stands anywhere on the screen in `colour`.
   bool shows(std::string_view text, int colour) { return screen().showsText(text, colour); }
 
- private:
-  // The help state, until the program owns one.
-  std::unique_ptr<helpWindow::Help> help_;
-
- public:
   apptest::Console console;
 };
 

@@ -5,6 +5,7 @@
 
 #include "helpConsole.h"
 #include "ui/windows/popupArea.h"
+#include "ui/windows/windowManager.h"
 
 namespace {
 
@@ -101,7 +102,32 @@ TEST(HelpMenu, TheLastEntryOfAFullMenuShowsItsPage) {
   HelpConsole run;
   run.start(withPages(manyTopics(25)));
   run.chooseTopic(19);
-  EXPECT_TRUE(run.lineShows(0, "Topic 19 page 19", black) || run.shows("page 19", black));
+  EXPECT_TRUE(run.shows(" page 19", black));
+}
+
+TEST(HelpMenu, ATopicChosenWhileTheHelpWindowIsCoveredBringsItToTheFront) {
+  HelpConsole run;
+  run.start();
+  run.chooseTopic(0);
+  const int help = run.help().window;
+  const int other = help == 0 ? 1 : 0;
+  ASSERT_EQ(ui::openWindow(other), 1);
+  ASSERT_EQ(ui::activeWindow(), other);
+  run.chooseTopic(1);
+  EXPECT_EQ(ui::activeWindow(), help);
+  EXPECT_TRUE(run.lineShows(1, "Load configuration...", 4));
+}
+
+// Every English page must be readable in the help window as it first opens.
+TEST(HelpMenu, EachEnglishPageFitsTheHelpWindow) {
+  HelpConsole run;
+  run.start();
+  const helpWindow::Help& help = run.help();
+  for (int k = 0; k < help.topicEntries; ++k) {
+    SCOPED_TRACE(help.helpIndex[k].data());
+    run.chooseTopic(k);
+    EXPECT_LE(help.page.lineCount, help.page.linesPerWindow);
+  }
 }
 
 }  // namespace
