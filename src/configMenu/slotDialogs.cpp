@@ -68,62 +68,68 @@ struct MaskList {
 };
 
 const MaskList groupMasks = {
-    slotText::groupsTitle,
-    groupCount,
-    [](const ConstImageHeader& h, int row) { return h.groupMask(row + 1); },
-    [](const ImageHeader& h, int row, std::uint8_t mask) { h.setGroupMask(row + 1, mask); },
-    [](const ConstImageHeader& h, int row) {
-      return numbered(slotText::groupRowBefore, row + 1, slotText::groupRowAfter) + "  " +
-             maskDigits(h.groupMask(row + 1), h.lineCount());
-    },
-    [](const ConstImageHeader&, int row) {
-      return numbered(slotText::groupPromptBefore, row + 1, slotText::groupPromptAfter);
-    },
-    false,
-    false,
-    true,
-    true,
+    .title = slotText::groupsTitle,
+    .rows = groupCount,
+    .read = [](const ConstImageHeader& h, int row) { return h.groupMask(row + 1); },
+    .write = [](const ImageHeader& h, int row, std::uint8_t mask) { h.setGroupMask(row + 1, mask); },
+    .rowText =
+        [](const ConstImageHeader& h, int row) {
+          return numbered(slotText::groupRowBefore, row + 1, slotText::groupRowAfter) + "  " +
+                 maskDigits(h.groupMask(row + 1), h.lineCount());
+        },
+    .prompt =
+        [](const ConstImageHeader&, int row) {
+          return numbered(slotText::groupPromptBefore, row + 1, slotText::groupPromptAfter);
+        },
+    .numberNeedsMask = false,
+    .slotZeroNeedsMask = false,
+    .widthOfFirstRow = true,
+    .redrawsConfiguration = true,
 };
 
 const MaskList slotNumberMasks = {
-    slotText::slotNumberMasksTitle,
-    slotCount,
-    [](const ConstImageHeader& h, int row) { return h.slotMask(row); },
-    [](const ImageHeader& h, int row, std::uint8_t mask) { h.setSlotMask(row, mask); },
-    [](const ConstImageHeader& h, int row) {
-      return numbered(slotText::numberMaskRowBefore, row, slotText::numberMaskRowNumber) +
-             padded(h.slotDigits(row)) + text(slotText::numberMaskRowMask) +
-             maskDigits(h.slotMask(row), h.lineCount()) + text(slotText::numberMaskRowAfter);
-    },
-    [](const ConstImageHeader& h, int row) {
-      const std::string number = h.slotDigits(row);
-      if (number.empty())
-        return numbered(slotText::emptySlotPromptBefore, row, slotText::emptySlotPromptAfter);
-      return numbered(slotText::numberMaskPromptBefore, row, slotText::numberMaskPromptNumber) + number +
-             text(slotText::numberMaskPromptAfter);
-    },
-    true,
-    false,
-    false,
-    false,
+    .title = slotText::slotNumberMasksTitle,
+    .rows = slotCount,
+    .read = [](const ConstImageHeader& h, int row) { return h.slotMask(row); },
+    .write = [](const ImageHeader& h, int row, std::uint8_t mask) { h.setSlotMask(row, mask); },
+    .rowText =
+        [](const ConstImageHeader& h, int row) {
+          return numbered(slotText::numberMaskRowBefore, row, slotText::numberMaskRowNumber) +
+                 padded(h.slotDigits(row)) + text(slotText::numberMaskRowMask) +
+                 maskDigits(h.slotMask(row), h.lineCount()) + text(slotText::numberMaskRowAfter);
+        },
+    .prompt =
+        [](const ConstImageHeader& h, int row) {
+          const std::string number = h.slotDigits(row);
+          if (number.empty())
+            return numbered(slotText::emptySlotPromptBefore, row, slotText::emptySlotPromptAfter);
+          return numbered(slotText::numberMaskPromptBefore, row, slotText::numberMaskPromptNumber) + number +
+                 text(slotText::numberMaskPromptAfter);
+        },
+    .numberNeedsMask = true,
+    .slotZeroNeedsMask = false,
+    .widthOfFirstRow = false,
+    .redrawsConfiguration = false,
 };
 
 const MaskList slotMasks = {
-    slotText::slotMasksTitle,
-    slotCount,
-    [](const ConstImageHeader& h, int row) { return h.slotMask(row); },
-    [](const ImageHeader& h, int row, std::uint8_t mask) { h.setSlotMask(row, mask); },
-    [](const ConstImageHeader& h, int row) {
-      return numbered(slotText::slotMaskRowBefore, row, slotText::slotMaskRowMask) +
-             maskDigits(h.slotMask(row), h.lineCount()) + text(slotText::slotMaskRowAfter);
-    },
-    [](const ConstImageHeader&, int row) {
-      return numbered(slotText::slotMaskPromptBefore, row, slotText::slotMaskPromptAfter);
-    },
-    false,
-    true,
-    false,
-    false,
+    .title = slotText::slotMasksTitle,
+    .rows = slotCount,
+    .read = [](const ConstImageHeader& h, int row) { return h.slotMask(row); },
+    .write = [](const ImageHeader& h, int row, std::uint8_t mask) { h.setSlotMask(row, mask); },
+    .rowText =
+        [](const ConstImageHeader& h, int row) {
+          return numbered(slotText::slotMaskRowBefore, row, slotText::slotMaskRowMask) +
+                 maskDigits(h.slotMask(row), h.lineCount()) + text(slotText::slotMaskRowAfter);
+        },
+    .prompt =
+        [](const ConstImageHeader&, int row) {
+          return numbered(slotText::slotMaskPromptBefore, row, slotText::slotMaskPromptAfter);
+        },
+    .numberNeedsMask = false,
+    .slotZeroNeedsMask = true,
+    .widthOfFirstRow = false,
+    .redrawsConfiguration = false,
 };
 
 // Asks for the digits of one mask and stores them when they are sound. A
