@@ -106,7 +106,7 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
     return nullptr;
   }
   // Owned from here on: the destructor closes the descriptor.
-  std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd));
+  std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
 
   // TIOCEXCL turns away other programs' opens of the tty; the lock also
   // turns away those that run as root, and programs that only lock.
@@ -137,7 +137,7 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
   return line;
 }
 
-HostSerialLine::HostSerialLine(int fd) : fd_(fd) {}
+HostSerialLine::HostSerialLine(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 bool HostSerialLine::startReader(std::string& reason) {
   if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {

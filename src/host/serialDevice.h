@@ -48,6 +48,8 @@ class HostSerialLine : public pc::SerialLine {
   void configure(const pc::LineSettings& settings) override;
   // Devices without modem lines (pseudo-terminals) ignore this.
   void setModemControl(bool dtr, bool rts) override;
+  // The path the line was opened with (the PBXCON_COMn value).
+  std::string name() const override { return path_; }
 
   // What configure does to a device's termios (speed, data bits, parity and
   // stop bits); the other fields stay as they are.
@@ -61,12 +63,13 @@ class HostSerialLine : public pc::SerialLine {
   static constexpr int hangUpRetryMs = 100;
 
  private:
-  explicit HostSerialLine(int fd);
+  HostSerialLine(int fd, std::string path);
   bool startReader(std::string& reason);
   void readLoop();
   void received(const std::uint8_t* bytes, std::size_t count);
 
   int fd_;
+  std::string path_;
   int stopPipe_[2] = {-1, -1};
   bool breakOn_ = false;
   std::mutex mutex_;

@@ -33,6 +33,9 @@ class SerialLine {
   virtual void setModemControl(bool dtr, bool rts) { (void)dtr, (void)rts; }
   // False while the line is still shifting out an earlier byte.
   virtual bool transmitterIdle() { return true; }
+  // What the line is connected to, as the user knows it (a device path); empty
+  // for a port with no cable.
+  virtual std::string name() const { return {}; }
 };
 
 // A parallel printer: the BIOS printer service talks to it.

@@ -183,6 +183,11 @@ void Machine::installUart(int n, std::unique_ptr<SerialLine> line) {
 
 Uart8250* Machine::com(int n) { return n >= 1 && n <= 4 ? com_[n - 1].get() : nullptr; }
 
+std::string Machine::serialLineName(int n) {
+  Uart8250* uart = com(n);
+  return uart ? uart->line().name() : std::string();
+}
+
 void Machine::attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer) {
   lpt_.at(n - 1) = std::move(printer);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "pc/backend.h"
@@ -115,6 +116,9 @@ class Machine {
   Uart8250* com(int n);
   // How many COM ports the machine has: they are COM1 up to this one.
   int serialPorts() const { return serialPorts_; }
+  // What COM n's line is connected to (SerialLine::name); empty for a port
+  // the machine does not have or one with no cable.
+  std::string serialLineName(int n);
 
   // A request from outside to end the program (the host shutting down, its
   // terminal closing). True once per request: taking it clears it.

@@ -14,7 +14,7 @@ Micros ceilMicros(std::uint64_t nanos) { return (nanos + 999) / 1000; }
 }  // namespace
 
 SerialPeer::SerialPeer(SimBackend& backend, pc::Machine& machine, int port)
-    : backend_(backend), machine_(machine), port_(port) {}
+    : backend_(backend), machine_(machine), port_(port), name_("SIM:COM" + std::to_string(port)) {}
 
 std::uint64_t SerialPeer::frameNanos() const {
   std::uint32_t baud = defaultBaud;

@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/backend.h"
@@ -45,6 +47,9 @@ class SerialPeer : public pc::SerialLine {
   void configure(const pc::LineSettings& settings) override;
   void setModemControl(bool dtr, bool rts) override;
   bool transmitterIdle() override;
+  // "SIM:COMn" unless a test named the line otherwise.
+  std::string name() const override { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
 
   // What the program sent.
   const std::vector<TimedByte>& sent() const { return sent_; }
@@ -94,6 +99,7 @@ class SerialPeer : public pc::SerialLine {
   SimBackend& backend_;
   pc::Machine& machine_;
   int port_;
+  std::string name_;
   // Events hold it weakly: a line replaced or destroyed before they fire
   // leaves them harmless.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
