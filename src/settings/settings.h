@@ -62,6 +62,9 @@ class Settings {
   // Leaves graphics mode as the shutdown does, but without writing the
   // settings files; run before the settings file's failure message.
   void (*shutdownScreenHook)() = nullptr;
+  // Re-opens the serial link on a port (1 to 4): the settings menu's port
+  // choice takes effect through it. Null: the choice is only stored.
+  void (*portReopenHandler)(int port) = nullptr;
   // Where new salts come from; tests give a fixed one.
   SaltSource saltSource = systemSalt;
   // log2 of the iterations for passwords hashed from now on.

@@ -1,6 +1,8 @@
 #include "ui/display/display.h"
 
 #include "pc/bgi.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
 
 namespace ui {
 
@@ -24,13 +26,29 @@ Display::~Display() {
 void Display::makeCurrent() { currentDisplay = this; }
 Display* Display::current() { return currentDisplay; }
 
+namespace {
+
+// The largest colour number of a screen that shows every colour of the
+// schemes.
+constexpr int sixteenColours = 15;
+
+}  // namespace
+
+bool screenHasColours() {
+  if (!pc::Machine::hasCurrent() || !pc::gfx().active()) return true;
+  return pc::getmaxcolor() >= sixteenColours;
+}
+
 void selectColourScheme(int k) {
   if (!currentDisplay || k < 0 || k >= colourSchemeCount) return;
-  currentDisplay->colourMode = k;
-  currentDisplay->scheme = colourSchemes[k];
+  const int inUse = screenHasColours() ? k : monochromeScheme;
+  currentDisplay->chosenColourMode = k;
+  currentDisplay->colourMode = inUse;
+  currentDisplay->scheme = colourSchemes[inUse];
 }
 
 int colourMode() { return reading().colourMode; }
+int chosenColourMode() { return reading().chosenColourMode; }
 
 int schemeColour(int slot) {
   if (slot < 0 || slot >= colourSlotCount) return 0;

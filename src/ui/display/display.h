@@ -20,9 +20,15 @@ struct DesktopArea {
 
 // The state itself, with the values it has before graphics start-up.
 struct DisplayState {
-  // 0 to 3; the current scheme is a copy of colourSchemes[colourMode].
+  // The scheme in use, 0 to 3; the current scheme is a copy of
+  // colourSchemes[colourMode]. Invariant: it is the monochrome scheme on a
+  // screen of fewer than 16 colours.
   int colourMode = monochromeScheme;
   ColourScheme scheme = colourSchemes[monochromeScheme];
+  // The scheme last asked for, 0 to 3, which the settings file keeps. On a
+  // colour screen it is the scheme in use; a two-colour screen keeps it for
+  // the next start on a colour screen.
+  int chosenColourMode = monochromeScheme;
   // The driver and mode that graphics start-up detected (or switched to).
   int graphDriver = 0;
   int graphMode = 0;
@@ -55,9 +61,18 @@ class Display : public DisplayState {
   static Display* current();
 };
 
-// Colour schemes. k outside 0 to 3 is ignored.
+// Colour schemes. k outside 0 to 3 is ignored. Otherwise k becomes the
+// chosen scheme, and the scheme in use unless the screen shows fewer than 16
+// colours: there a colour scheme would draw text and background in the same
+// colour, so the monochrome scheme stays in use.
 void selectColourScheme(int k);
+// The scheme in use: what every drawing takes its colours from.
 int colourMode();
+// The scheme last chosen, which the settings file stores.
+int chosenColourMode();
+// Whether the screen shows the 16 colours of the colour schemes; true while
+// no graphics mode is on.
+bool screenHasColours();
 // The current scheme's colour for a slot (0 to 23); 0 for any other slot.
 int schemeColour(int slot);
 

@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "settings/settings.h"
+#include "settingsMenu/settingsMenu.h"
+#include "settingsMenu/settingsMenuTexts.h"
+#include "text/textTable.h"
+#include "ui/dialogs/listBox.h"
+
+namespace settingsMenu {
+
+namespace {
+
+constexpr int portCount = 4;
+// The list's width in characters for the bare "COM1: 3f8 INT 4" rows.
+constexpr int plainWidth = 16;
+// The port's own part of a row is padded to this many characters, so that
+// the devices beside the ports line up ("COM1: ffff INT 15" is the longest).
+constexpr int portColumn = 18;
+// A longer device name keeps its end, which tells devices apart, behind a
+// mark that shows the cut.
+constexpr int deviceNameLimit = 32;
+constexpr const char* cutMark = "...";
+
+// The ports that the BIOS reports: its table's words up to the first zero.
+int biosPortCount() {
+  int n = 0;
+  while (n < portCount && pc::peek(pc::Bios::dataSegment, pc::Bios::serialTable + 2 * n) != 0) ++n;
+  return n;
+}
+
+std::string deviceOf(int port) {
+  std::string name = pc::machine().serialLineName(port);
+  if (name.empty()) return text::text(textNumber::noDevice);
+  if (static_cast<int>(name.size()) > deviceNameLimit) {
+    const std::size_t kept = deviceNameLimit - std::strlen(cutMark);
+    name = cutMark + name.substr(name.size() - kept);
+  }
+  return name;
+}
+
+// Row of `port`: its address and interrupt line, and its device beside them.
+void formatRow(char (&row)[ui::listItemSize], int port, const serial::PortTable& ports) {
+  char lead[ui::listItemSize];
+  std::snprintf(lead, sizeof lead, "COM%d: %3x INT %d", port, ports.portAddress[port - 1],
+                ports.portIrq[port - 1]);
+  std::string text = lead;
+  if (const std::string device = deviceOf(port); !device.empty()) {
+    text.resize(std::max<std::size_t>(text.size(), portColumn), ' ');
+    text += ' ' + device;
+  }
+  std::snprintf(row, sizeof row, "%s", text.c_str());
+}
+
+}  // namespace
+
+void portDialog(int) {
+  settings::Settings* settings = settings::Settings::current();
+  if (!settings) return;
+  char rows[portCount][ui::listItemSize];
+  for (int port = 1; port <= portCount; ++port) formatRow(rows[port - 1], port, settings->ports);
+  const int offered = biosPortCount();
+  int width = plainWidth;
+  for (int i = 0; i < offered; ++i) width = std::max(width, static_cast<int>(std::strlen(rows[i])) + 1);
+
+  // A port beyond the offered ones (given on the command line) opens the
+  // list without a visible selection; Enter keeps it.
+  const int chosen =
+      ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, settings->selectedPort - 1);
+  if (chosen < 0) return;
+  settings->selectedPort = chosen + 1;
+  settings::writeSettingsFile();
+  // The port in use chosen again is re-opened too: that is how a user
+  // restarts a link that hangs.
+  if (settings->portReopenHandler) settings->portReopenHandler(settings->selectedPort);
+}
+
+}  // namespace settingsMenu
