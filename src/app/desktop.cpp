@@ -5,6 +5,7 @@
 #include "text/textTable.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/windowManager.h"
 
 namespace app {
@@ -73,7 +74,7 @@ void drawDesktop() {
   pc::bar(area.left, area.top, area.right, area.bottom);
   ui::hideMouseCursor();
   ui::applyTextSettings();
-  if (auto drawMenuBar = Program::current().hooks.drawMenuBar) drawMenuBar();
+  ui::drawMenuBar();
   drawTitleBar();
   drawStatusLine();
   ui::redrawAllWindows();

@@ -2,11 +2,15 @@
 
 #include "app/program.h"
 #include "app/startupFailure.h"
+#include "help/help.h"
 #include "pc/bgi.h"
 #include "pc/dos.h"
 #include "settings/settings.h"
+#include "settingsMenu/settingsMenu.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/interaction/windowInteraction.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -19,9 +23,9 @@ namespace {
 constexpr int sixteenColours = 15;
 constexpr int colourScheme = 1;
 
-void takeTables(const ProgramHooks& hooks) {
+void takeTables() {
   if (!ui::allocWindowTables()) memoryFailure();
-  if (hooks.allocMenuTable && !hooks.allocMenuTable()) memoryFailure();
+  if (!ui::allocMenuTable()) memoryFailure();
   if (!ui::initSaveUnder()) memoryFailure();
 }
 
@@ -36,8 +40,7 @@ void registerLinkedIn() {
 }  // namespace
 
 void startGraphics() {
-  const ProgramHooks& hooks = Program::current().hooks;
-  takeTables(hooks);
+  takeTables();
   registerLinkedIn();
   pc::ignoreBreak();
 
@@ -59,9 +62,9 @@ void startGraphics() {
   ui::initMouse();
   ui::releaseAllButtons();
   ui::applyTextSettings();
-  if (hooks.buildFirstMenu) hooks.buildFirstMenu(driver);
-  if (hooks.buildWindowMenu) hooks.buildWindowMenu();
-  if (hooks.createHelpWindow) hooks.createHelpWindow();
+  settingsMenu::buildSettingsMenu(driver);
+  ui::buildWindowMenu();
+  helpWindow::createHelpWindow();
   ui::updatePageFlipping();
 }
 

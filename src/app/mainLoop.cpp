@@ -3,6 +3,7 @@
 #include "app/desktop.h"
 #include "app/program.h"
 #include "app/programMenus.h"
+#include "help/help.h"
 #include "pc/keyboard.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
@@ -43,13 +44,12 @@ void handleKey() {
 }  // namespace
 
 void runMainLoop() {
-  const ProgramHooks& hooks = Program::current().hooks;
   appendExitEntry();
-  if (hooks.buildHelpMenu) hooks.buildHelpMenu();
+  helpWindow::buildHelpMenu();
   drawDesktop();
   // The full redraw of the page-flipping mode leaves the pointer hidden.
   if (ui::pageFlipping()) ui::showMouseCursor();
-  if (hooks.noHelpTopics && hooks.noHelpTopics()) ui::messageBox(noHelpMessage);
+  if (helpWindow::noHelpTopics()) ui::messageBox(noHelpMessage);
   for (;;) {
     if (ui::keyAvailable()) handleKey();
     if (exitPending && !ui::popupOpen()) {

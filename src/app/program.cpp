@@ -68,13 +68,8 @@ Program::Program() {
   menus.drawStatusLineHook = drawStatusLine;
   dialogs.drawStatusLineHook = drawStatusLine;
   saveUnder.dumpNameHook = ui::askDumpName;
-  hooks.allocMenuTable = ui::allocMenuTable;
-  hooks.freeMenuTable = ui::freeMenuTable;
-  hooks.drawMenuBar = ui::drawMenuBar;
-  hooks.buildFirstMenu = buildFirstMenu;
-  hooks.buildWindowMenu = ui::buildWindowMenu;
-  hooks.noHelpTopics = noHelpTopics;
-  hooks.confirmExit = askToLeaveModified;
+  confirmExit = askToLeaveModified;
+  settings.portReopenHandler = session::openLink;
   session.screen = &screen;
   runningProgram = this;
 }
@@ -95,7 +90,6 @@ void Program::run(int argc, char** argv) {
   ui::setTickHandler(session::tickHandler);
   ui::setTerminationHandler(leaveWithoutQuestion);
   exitHandler = exitRoutine;
-  portReopenHandler = session::openLink;
   startGraphics();
 
   charges::readDefaultsFile();

@@ -9,25 +9,13 @@ namespace app {
 
 namespace {
 
-constexpr int firstMenuTitle = 0;
 constexpr int exitEntry = 8;
-constexpr int firstHelpPage = 100;
-constexpr int lastHelpPage = 199;
-// A help page starts with an entry whose first character is this.
-constexpr char topicMark = '_';
 
 void runExitHandler(int) {
   if (auto exitHandler = Program::current().exitHandler) exitHandler();
 }
 
 }  // namespace
-
-void buildFirstMenu(int) {
-  ui::MenuItemSpec title;
-  title.text = text::menu(firstMenuTitle);
-  title.quickHelp = "";
-  ui::addMenuEntry(title);
-}
 
 void appendExitEntry() {
   const ui::Menus* menus = ui::Menus::current();
@@ -45,13 +33,6 @@ void appendExitEntry() {
   spec.accelerator = pc::Keyboard::ALT_F10;
   spec.onCommand = runExitHandler;
   ui::addMenuEntry(spec);
-}
-
-bool noHelpTopics() {
-  for (int n = firstHelpPage; n <= lastHelpPage; ++n) {
-    if (text::help(n)[0] == topicMark) return false;
-  }
-  return true;
 }
 
 }  // namespace app

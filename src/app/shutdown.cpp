@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "text/textTable.h"
 #include "ui/input/input.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -21,8 +22,7 @@ constexpr int normalExitCode = 0;
 }  // namespace
 
 void releaseScreen() {
-  Program& program = Program::current();
-  if (program.hooks.freeMenuTable) program.hooks.freeMenuTable();
+  ui::freeMenuTable();
   ui::freeWindowTables();
   ui::freeSaveUnder();
   pc::closegraph();
@@ -68,7 +68,7 @@ void exitRoutine() {
   const bool tickWasBusy = session.tickBusy;
   session.tickBusy = true;
   if (program.image.modified) {
-    const int leaveAnyway = program.hooks.confirmExit ? program.hooks.confirmExit() : 1;
+    const int leaveAnyway = program.confirmExit ? program.confirmExit() : 1;
     if (!leaveAnyway) {
       session.tickBusy = tickWasBusy;
       return;

@@ -39,7 +39,7 @@ class ExitRoutine : public ::testing::Test {
     vectorBefore = console.machine().machine().getvect(comVector);
     console.keepStartupFetch().start({}, [this](app::Program& p) {
       program = &p;
-      p.hooks.confirmExit = answerQuestion;
+      p.confirmExit = answerQuestion;
     });
     console.driver().advanceTicks(2);
     ASSERT_TRUE(peer->settings().has_value()) << "the first tick did not open the link";
@@ -78,11 +78,12 @@ TEST_F(ExitRoutine, LeavesInOrder) {
   EXPECT_EQ(peer->takeSent(), closing);
   EXPECT_EQ(console.machine().machine().getvect(comVector), vectorBefore) << "the link was not closed";
   EXPECT_FALSE(console.graphicsOn());
-  // The settings file and the layout of both main windows, closed.
+  // The settings file and the layout of every window: the help window and
+  // both main windows, closed.
   EXPECT_EQ(console.machine().readFile(settingsName).size(), 122u);
   const std::string layout = console.machine().readFile(layoutName);
-  ASSERT_EQ(layout.size(), 2u * ui::recordLayout::size);
-  for (int i = 0; i < 2; ++i) {
+  ASSERT_EQ(layout.size(), 3u * ui::recordLayout::size);
+  for (int i = 0; i < 3; ++i) {
     ui::WindowRecord record;
     ui::readRecordBytes(reinterpret_cast<const std::uint8_t*>(layout.data()) + i * ui::recordLayout::size,
                         record);

@@ -81,14 +81,15 @@ TEST(MenuRun, AltAndALetterOpenAMenuWhoseEntriesTheArrowsWalk) {
   ASSERT_GE(exit, 0);
   ASSERT_GE(window, 0) << "the window menu has no title";
 
-  // Without a stored password the file entries are open at once; the send
-  // entry waits for the exchange's first header. The arrows skip it and the
-  // separators, and wrap around.
+  // The settings entries, then the file entries, open at once without a
+  // stored password; the send entry waits for the exchange's first header.
+  // The arrows skip it and the separators, and wrap around.
   run.user().altKey('f');
   ASSERT_TRUE(run.menus().active);
   EXPECT_EQ(run.menus().currentTitle, file);
-  const std::vector<const char*> walk = {"Load configuration...", "Save configuration...", "Fetch from exchange",
-                                         "Exit", "Load configuration..."};
+  const std::vector<const char*> walk = {"Serial port...",        "Graphics mode...",      "Colours...",
+                                         "Load configuration...", "Save configuration...", "Fetch from exchange",
+                                         "Exit",                  "Serial port..."};
   for (std::size_t i = 0; i < walk.size(); ++i) {
     if (i > 0) run.user().extendedKey(pc::Keyboard::DOWN);
     EXPECT_EQ(run.menus().currentCommand, entrySlot(walk[i])) << "step " << i;
@@ -97,18 +98,17 @@ TEST(MenuRun, AltAndALetterOpenAMenuWhoseEntriesTheArrowsWalk) {
   EXPECT_EQ(run.menus().currentCommand, exit);
   EXPECT_TRUE(run.statusShows("End the program"));
 
-  // The next title, the window menu: with both windows open its first entry
-  // (open) is disabled, so the highlight starts on the second; Up from there
-  // wraps to the last entry, skipping the disabled one.
+  // The next title, the window menu: the help window is closed, so its
+  // first entry (open) can be chosen; Up from there wraps to the last entry.
   run.user().extendedKey(pc::Keyboard::RIGHT);
   EXPECT_EQ(run.menus().currentTitle, window);
   const auto highlighted = [&run] {
     const int e = run.menus().currentCommand;
     return e < 0 ? std::string("nothing") : std::string(ui::menuTable()[e].text);
   };
-  EXPECT_EQ(highlighted(), "Close window...");
+  EXPECT_EQ(highlighted(), "Open window...");
   run.user().extendedKey(pc::Keyboard::DOWN);
-  EXPECT_EQ(highlighted(), "Bring to front...");
+  EXPECT_EQ(highlighted(), "Close window...");
   run.user().extendedKey(pc::Keyboard::UP);
   run.user().extendedKey(pc::Keyboard::UP);
   EXPECT_EQ(highlighted(), "Move...");

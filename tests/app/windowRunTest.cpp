@@ -123,8 +123,12 @@ TEST(WindowRun, TheWindowMenuCommands) {
   EXPECT_FALSE(ui::popupOpen());
   EXPECT_EQ(run.window(charges).open, 0);
 
-  // One window to open: it opens at once, on top.
+  // Two windows to open, the help window and the call-charge window: the
+  // second row of the list opens the call-charge window, on top.
   run.windowMenu('o');
+  ASSERT_TRUE(ui::popupOpen()) << "no choice list";
+  run.user().extendedKey(pc::Keyboard::DOWN);
+  run.user().key(enter);
   EXPECT_FALSE(ui::popupOpen());
   EXPECT_EQ(run.window(charges).open, 1);
   EXPECT_EQ(ui::activeWindow(), charges);

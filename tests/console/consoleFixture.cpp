@@ -49,17 +49,21 @@ settings::SettingsFile decodeSettings(const std::string& bytes) {
 std::string windowLayout(bool chargesOpen, bool configurationOpen) {
   std::string layout;
   const struct {
-    std::int16_t x, y;
+    std::int16_t x, y, width, height, minWidth, minHeight;
     bool open;
-  } windows[2] = {{5, 5, chargesOpen}, {400, 400, configurationOpen}};
-  for (int i = 0; i < 2; ++i) {
+  } windows[] = {{50, 10, 500, 170, 300, 120, false},
+                 {5, 5, 600, 300, 600, 300, chargesOpen},
+                 {400, 400, 600, 300, 600, 300, configurationOpen}};
+  for (int i = 0; i < 3; ++i) {
     ui::WindowRecord record;
     record.index = static_cast<std::int16_t>(i);
     record.open = windows[i].open ? 1 : 0;
     record.x = windows[i].x;
     record.y = windows[i].y;
-    record.width = record.minWidth = 600;
-    record.height = record.minHeight = 300;
+    record.width = windows[i].width;
+    record.minWidth = windows[i].minWidth;
+    record.height = windows[i].height;
+    record.minHeight = windows[i].minHeight;
     std::uint8_t bytes[ui::recordLayout::size];
     ui::writeRecordBytes(record, bytes);
     layout.append(reinterpret_cast<const char*>(bytes), sizeof bytes);

@@ -28,10 +28,10 @@ settings::SettingsFile vgaSettings(int colourMode = 1);
 std::string settingsFileBytes(const settings::SettingsFile& file);
 settings::SettingsFile decodeSettings(const std::string& bytes);
 
-// A window layout file as a previous run left it: one record per main
-// window (the call-charge window, then the configuration window) at its
-// place and size of creation, open as `open` says; windows opened later are
-// stacked above.
+// A window layout file as a previous run left it: one record per window in
+// the order of creation (the help window, closed; the call-charge window;
+// the configuration window), the main windows open as asked; windows opened
+// later are stacked above.
 std::string windowLayout(bool chargesOpen, bool configurationOpen);
 
 // The English texts without any help page (HELP 100 to 199).
