@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc/bgi.h"
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
@@ -47,6 +49,40 @@ TEST(ColourSchemes, SelectingCopiesTheSchemeAndIgnoresOtherNumbers) {
   }
   EXPECT_EQ(schemeColour(-1), 0);
   EXPECT_EQ(schemeColour(colourSlotCount), 0);
+}
+
+// A colour scheme on a two-colour screen would draw text and background
+// alike; there the monochrome scheme stays in use while the chosen one is
+// kept for a colour screen.
+TEST(ColourSchemes, ATwoColourScreenDrawsMonochromeAndKeepsTheChoice) {
+  struct Case {
+    const char* name;
+    pc::Adapter adapter;
+    int mode;
+    bool colours;
+  };
+  const Case cases[] = {
+      {"vga", pc::Adapter::vga, pc::VGAMED, true},
+      {"ega", pc::Adapter::ega, pc::EGAHI, true},
+      {"hercules", pc::Adapter::hercules, pc::HERCMONOHI, false},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < colourSchemeCount; ++k) {
+      SCOPED_TRACE(std::string(c.name) + " scheme " + std::to_string(k));
+      Screen screen(c.adapter, c.mode);
+      Display display;
+      selectColourScheme(k);
+      const int inUse = c.colours ? k : monochromeScheme;
+      EXPECT_EQ(screenHasColours(), c.colours);
+      EXPECT_EQ(colourMode(), inUse);
+      EXPECT_EQ(display.scheme, colourSchemes[inUse]);
+      EXPECT_EQ(chosenColourMode(), k);
+    }
+  }
+  // Before graphics are on, a scheme is taken as asked for.
+  Display display;
+  selectColourScheme(2);
+  EXPECT_EQ(colourMode(), 2);
 }
 
 TEST(TextSettings, LineHeightAndDesktopAreaFollowTheScreen) {
