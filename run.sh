@@ -12,6 +12,20 @@ cd "$(dirname "$0")"
 ./scripts/installDeps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# PBXCON_LANGUAGE chooses the texts: en (the default) or de. The console
+# reads default.lgn from the build directory, and the build copies the
+# English file there only when that file changes, so the chosen file is put
+# in place on every start, the English one included.
+case ${PBXCON_LANGUAGE:-en} in
+  en) languageFile=lang/english.lgn ;;
+  de) languageFile=lang/german.lgn ;;
+  *)
+    echo "run.sh: PBXCON_LANGUAGE must be en or de, not '$PBXCON_LANGUAGE'" >&2
+    exit 2
+    ;;
+esac
+useLanguage() { cp "$languageFile" build/default.lgn; }
+
 portGiven=0
 if [[ -v PBXCON_COM1 ]]; then portGiven=1; fi
 for arg in "$@"; do
@@ -20,11 +34,13 @@ done
 
 if ((portGiven)); then
   cmake --build build -j "$(nproc)" --target pbxcon
+  useLanguage
   cd build
   exec ./pbxcon "$@"
 fi
 
 cmake --build build -j "$(nproc)" --target pbxcon pbx-exchange-sim
+useLanguage
 cd build
 
 # The simulator's standard input is a pipe from this script: should the
