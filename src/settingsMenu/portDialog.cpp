@@ -72,7 +72,9 @@ void portDialog(int) {
   // list without a visible selection; Enter keeps it.
   const int chosen =
       ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, settings->selectedPort - 1);
-  if (chosen < 0) return;
+  // Only a listed port can be chosen: a machine without serial ports lists
+  // none, and Enter on the empty list changes nothing.
+  if (chosen < 0 || chosen >= offered) return;
   settings->selectedPort = chosen + 1;
   settings::writeSettingsFile();
   // The port in use chosen again is re-opened too: that is how a user

@@ -36,7 +36,8 @@ int textRows(char (*rows)[ui::listItemSize], int firstText, int count) {
 // mouse pointer hidden in the page-flipping mode, so it is shown again here.
 void redrawDesktop() {
   const ui::WindowManager* windows = ui::WindowManager::current();
-  if (windows && windows->fullRedrawHook) windows->fullRedrawHook();
+  if (!windows || !windows->fullRedrawHook) return;
+  windows->fullRedrawHook();
   if (ui::pageFlipping()) ui::showMouseCursor();
 }
 

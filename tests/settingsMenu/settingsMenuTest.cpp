@@ -100,21 +100,23 @@ TEST(PortDialog, ShowsAddressesInHexAndCutsLongDeviceNamesAtTheFront) {
 TEST(PortDialog, AChoiceIsStoredAndReopensTheLinkOnThatPort) {
   const struct {
     const char* name;
+    int machinePorts;
     std::vector<std::string> arguments;
     std::vector<std::uint8_t> keys;  // 0 stands for the Down key
     int storedPort;                  // 0: the file is not written
     std::vector<int> reopens;
   } cases[] = {
-      {"cancelled", {}, {escape}, 0, {}},
-      {"the port in use again", {}, {enter}, 1, {1}},
-      {"the next port", {}, {0, enter}, 2, {2}},
+      {"cancelled", 2, {}, {escape}, 0, {}},
+      {"the port in use again", 2, {}, {enter}, 1, {1}},
+      {"the next port", 2, {}, {0, enter}, 2, {2}},
       // The list box highlights its last row for a selection beyond it.
-      {"a port beyond the list", {"PORT=4"}, {enter}, 2, {2}},
+      {"a port beyond the list", 2, {"PORT=4"}, {enter}, 2, {2}},
+      {"no serial port at all", 0, {}, {enter}, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     reopened().clear();
-    SettingsConsole run(on(pc::Adapter::vga, 2));
+    SettingsConsole run(on(pc::Adapter::vga, c.machinePorts));
     settings::SettingsFile file = vgaSettings();
     file.screenMaxX = 1;  // any write puts 639 here
     run.start(file, c.arguments, recordReopen);
