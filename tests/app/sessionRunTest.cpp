@@ -16,7 +16,7 @@
 namespace apptest {
 namespace {
 
-constexpr std::uint8_t enter = 13;
+constexpr std::uint8_t enter = 13, escape = 27;
 
 // The header and the 64 line records: what a configuration file holds.
 std::vector<std::uint8_t> configurationOf(const config::ExchangeImage& image) {
@@ -101,6 +101,80 @@ TEST(SessionRun, FetchLoginSaveSendAndLeave) {
   EXPECT_EQ(user.exitCode(), 0);
   const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
   EXPECT_EQ(line.peer().takeSent(), closing);
+}
+
+// A user edits the exchange as the menus let them: after the login, one
+// line's kind in the line dialog and the special line switched in the
+// exchange menu, then the whole configuration sent, fetched again, and both
+// changes seen in what the exchange gave back.
+TEST(SessionRun, ALineKindAndAnExchangeSettingChangedSentAndFetchedAgain) {
+  Console console;
+  settings::SettingsFile stored = vgaSettings();
+  stored.accessPassword = settings::packText("SECRET");
+  console.withLanguage().withSettings(stored);
+  support::ExchangeLine line(console.machine(), 1);
+  sim::Driver& user = console.keepStartupFetch().start();
+  app::Program& program = console.program();
+  const session::Session& session = program.session;
+  const int lastRecord = line.exchange().lastRecordIndex();
+  const auto fetchAndAcknowledge = [&] {
+    user.runUntil([&] { return session.statusShown; }, "the fetch's status box");
+    user.runUntil([&] { return !session.statusShown && ui::popupOpen(); }, "the exchange information box");
+    user.key(enter);
+    user.runUntil(
+        [&] {
+          return !ui::popupOpen() && session.timeoutCounter == session::noTimeout &&
+                 transferredPart(program.image, lastRecord) == transferredPart(line.exchange().image(), lastRecord);
+        },
+        "the end of the fetch");
+  };
+  fetchAndAcknowledge();
+
+  user.altKey('e');
+  user.key('l');
+  user.typeText("SECRET");
+  user.key(enter);
+  ASSERT_TRUE(program.configMenu.loggedIn);
+
+  // Line 23: the line list, then its dialog on the next tick; the kind row
+  // (2) opens the kind list, where the neighbouring kind is taken.
+  constexpr int edited = 2;
+  const int kindBefore = program.image.record(edited).lineKind();
+  user.altKey('e');
+  user.key('e');
+  user.extendedKey(pc::Keyboard::DOWN);
+  user.extendedKey(pc::Keyboard::DOWN);
+  user.key(enter);
+  user.runUntil([] { return ui::popupOpen(); }, "the line dialog");
+  user.key('2');
+  user.extendedKey(kindBefore == 0 ? pc::Keyboard::DOWN : pc::Keyboard::UP);
+  user.key(enter);
+  user.key(enter);
+  // The offer to send comes after each change; the first is declined.
+  user.runUntil([] { return ui::popupOpen(); }, "the offer to send");
+  user.key(escape);
+  const int kindAfter = program.image.record(edited).lineKind();
+  ASSERT_NE(kindAfter, kindBefore) << "the kind was not changed";
+  EXPECT_TRUE(program.image.modified);
+
+  // The special line switched the other way, and this time sent.
+  const int flagBefore = program.image.header().specialFlag();
+  user.altKey('e');
+  user.key('s');
+  user.extendedKey(flagBefore == 1 ? pc::Keyboard::DOWN : pc::Keyboard::UP);
+  user.key(enter);
+  user.runUntil([] { return ui::popupOpen(); }, "the offer to send");
+  user.key(enter);
+  user.runUntil([&] { return !program.image.modified; }, "the last acknowledgement");
+  const int flagAfter = program.image.header().specialFlag();
+  ASSERT_NE(flagAfter, flagBefore) << "the special line was not switched";
+
+  // Fetched again, the exchange gives back both changes.
+  user.altKey('f');
+  user.key('f');
+  fetchAndAcknowledge();
+  EXPECT_EQ(program.image.record(edited).lineKind(), kindAfter);
+  EXPECT_EQ(program.image.header().specialFlag(), flagAfter);
 }
 
 }  // namespace
