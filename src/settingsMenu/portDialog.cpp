@@ -20,7 +20,8 @@ constexpr int portCount = 4;
 // The list's width in characters for the bare "COM1: 3f8 INT 4" rows.
 constexpr int plainWidth = 16;
 // The port's own part of a row is padded to this many characters, so that
-// the devices beside the ports line up ("COM1: ffff INT 15" is the longest).
+// the devices beside the ports line up (a stored table gives at most
+// "COM1: ffff INT 15").
 constexpr int portColumn = 18;
 // A longer device name keeps its end, which tells devices apart, behind a
 // mark that shows the cut.
@@ -68,8 +69,8 @@ void portDialog(int) {
   int width = plainWidth;
   for (int i = 0; i < offered; ++i) width = std::max(width, static_cast<int>(std::strlen(rows[i])) + 1);
 
-  // A port beyond the offered ones (given on the command line) opens the
-  // list without a visible selection; Enter keeps it.
+  // A selected port beyond the listed ones (given on the command line)
+  // leaves the list box on its last row.
   const int chosen =
       ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, settings->selectedPort - 1);
   // Only a listed port can be chosen: a machine without serial ports lists

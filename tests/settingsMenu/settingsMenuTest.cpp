@@ -262,6 +262,9 @@ TEST(GraphicsModeDialog, TheNewModeTakesEffectLaysOutTheWindowsAndIsKept) {
   EXPECT_EQ(ui::desktopArea().bottom, 479 - 8 - 4);
   EXPECT_TRUE(run.shows("Click a menu, or press Alt and its marked letter.",
                         ui::colourSchemes[1][ui::slot::statusText]));
+  // The pointer reaches the lower part of the taller screen.
+  run.user().mouseMove(restX, 470);
+  EXPECT_EQ(run.console.program().input.mouse.y, 470);
   settings::SettingsFile stored = run.stored();
   EXPECT_EQ(stored.graphicsMode, pc::VGAHI);
   EXPECT_EQ(stored.screenMaxY, 479);
