@@ -69,13 +69,13 @@ void portDialog(int) {
   int width = plainWidth;
   for (int i = 0; i < offered; ++i) width = std::max(width, static_cast<int>(std::strlen(rows[i])) + 1);
 
-  // A selected port beyond the listed ones (given on the command line)
-  // leaves the list box on its last row.
-  const int chosen =
-      ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, settings->selectedPort - 1);
-  // Only a listed port can be chosen: a machine without serial ports lists
-  // none, and Enter on the empty list changes nothing.
-  if (chosen < 0 || chosen >= offered) return;
+  // A selected port beyond the listed ones (given on the command line) is
+  // kept by Enter where the list box keeps the selection there. No other
+  // unlisted port is taken, so a list box that moves such a selection, or an
+  // empty list, never switches to a port the machine does not report.
+  const int inUse = settings->selectedPort - 1;
+  const int chosen = ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, inUse);
+  if (chosen < 0 || (chosen >= offered && chosen != inUse)) return;
   settings->selectedPort = chosen + 1;
   settings::writeSettingsFile();
   // The port in use chosen again is re-opened too: that is how a user

@@ -111,7 +111,9 @@ TEST(PortDialog, AChoiceIsStoredAndReopensTheLinkOnThatPort) {
       {"the next port", 2, {}, {0, enter}, 2, {2}},
       // The list box highlights its last row for a selection beyond it.
       {"a port beyond the list", 2, {"PORT=4"}, {enter}, 2, {2}},
-      {"no serial port at all", 0, {}, {enter}, 0, {}},
+      // Enter on the empty list keeps the port in use.
+      {"no serial port at all", 0, {}, {enter}, 1, {1}},
+      {"no serial port, another port in use", 0, {"PORT=3"}, {enter}, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
