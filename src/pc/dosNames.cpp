@@ -78,11 +78,14 @@ FcbName fcbName(std::string_view name) {
   }
   const std::size_t start = !name.empty() && name[0] == '.' ? 1 : 0;
   const std::size_t dot = name.find('.', start);
-  const std::string_view base = name.substr(0, std::min(dot, nameLength));
-  std::transform(base.begin(), base.end(), fcb.begin(), upperAscii);
+  // Each part is cut to its field; the bounds in the loops say so where the
+  // compiler can see it.
+  const std::string_view base = name.substr(0, dot);
+  for (std::size_t i = 0; i < base.size() && i < nameLength; ++i) fcb[i] = upperAscii(base[i]);
   if (dot != std::string_view::npos) {
-    const std::string_view extension = name.substr(dot + 1, extensionLength);
-    std::transform(extension.begin(), extension.end(), fcb.begin() + nameLength, upperAscii);
+    const std::string_view extension = name.substr(dot + 1);
+    for (std::size_t i = 0; i < extension.size() && i < extensionLength; ++i)
+      fcb[nameLength + i] = upperAscii(extension[i]);
   }
   return fcb;
 }

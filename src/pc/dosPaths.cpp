@@ -89,7 +89,7 @@ void Dos::mapDrive(char letter, const fs::path& hostDirectory) {
   const int drive = driveNumber(letter);
   if (drive < 0) return;
   drives_[driveLetter(drive)] = canonicalOf(hostDirectory);
-  cwd_[drive] = "\\";
+  cwd_[drive].assign(1, '\\');
 }
 
 bool Dos::driveExists(char letter) const {
