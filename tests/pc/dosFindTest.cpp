@@ -102,7 +102,8 @@ class DosFindTest : public testing::Test {
     std::string names;
     FindBlock block;
     for (int found = dos.findFirst(pattern, block, attributes); found == 0; found = dos.findNext(block)) {
-      names += (names.empty() ? "" : " ") + std::string(block.name);
+      if (!names.empty()) names += ' ';
+      names += block.name;
     }
     return names;
   }
