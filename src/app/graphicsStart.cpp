@@ -53,7 +53,9 @@ void startGraphics() {
 
   ui::selectColourScheme(pc::getmaxcolor() >= sixteenColours ? colourScheme : ui::monochromeScheme);
   settings::readSettingsFiles(driver);
-  ui::selectColourScheme(ui::colourMode());
+  // A two-colour screen draws with the monochrome scheme and keeps the
+  // stored choice for a colour screen.
+  ui::selectColourScheme(ui::chosenColourMode());
   ui::setGraphDriver(driver, pc::getgraphmode());
   ui::updateDesktopArea();
 

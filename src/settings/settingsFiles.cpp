@@ -140,7 +140,7 @@ void writeSettingsFile() {
   SettingsFile out;
   out.screenMaxX = static_cast<std::int16_t>(pc::getmaxx());
   out.screenMaxY = static_cast<std::int16_t>(pc::getmaxy());
-  out.colourMode = static_cast<std::int16_t>(ui::colourMode());
+  out.colourMode = static_cast<std::int16_t>(ui::chosenColourMode());
   out.selectedPort = static_cast<std::int16_t>(settings->selectedPort);
   out.graphicsMode = static_cast<std::int16_t>(pc::getgraphmode());
   for (int i = 0; i < 4; ++i) {

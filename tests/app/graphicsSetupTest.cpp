@@ -6,6 +6,7 @@
 #include "app/programFiles.h"
 #include "console/consoleFixture.h"
 #include "pc/graphics.h"
+#include "pc/keyboard.h"
 
 namespace apptest {
 namespace {
@@ -61,6 +62,21 @@ TEST(GraphicsSetup, ModeSchemeAndPagesFromTheAdapterAndTheSettings) {
     EXPECT_EQ(program->display.desktop.bottom, s.maxY - 8 - 4);
     EXPECT_TRUE(console.machine().machine().dos().breakIgnored());
   }
+}
+
+// A two-colour screen draws with the monochrome scheme, but the scheme the
+// user chose for a colour screen is what the settings file keeps.
+TEST(GraphicsSetup, AHerculesRunKeepsTheStoredColourScheme) {
+  sim::TestMachineConfig config;
+  config.adapter = pc::Adapter::hercules;
+  Console console(config);
+  console.withLanguage().withSettings(vgaSettings(2));
+  console.start();
+  ASSERT_FALSE(console.driver().ended()) << console.standardError();
+  EXPECT_EQ(console.program().display.colourMode, 0);
+  console.driver().extendedKey(pc::Keyboard::ALT_F10);
+  ASSERT_TRUE(console.driver().ended());
+  EXPECT_EQ(decodeSettings(console.machine().readFile(settingsName)).colourMode, 2);
 }
 
 struct FileName {
