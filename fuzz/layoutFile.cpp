@@ -1,0 +1,63 @@
+// The window layout file, of any length and content, read beside a settings
+// file that matches the screen, then used: the program's windows are created
+// over the stored records, laid out, drawn, maximized and restored.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/settingsFile.h"
+#include "settingsMachine.h"
+#include "ui/windows/windowManager.h"
+
+namespace {
+
+// Draws over the whole client area and past it, as the viewport must clip.
+void paint(int, int width, int height, int) { pc::line(-1, -1, width + 1, height + 1); }
+
+// The settings file the program wrote on this screen.
+std::string matchingSettings() {
+  settings::SettingsFile file;
+  file.screenMaxX = static_cast<std::int16_t>(pc::getmaxx());
+  file.screenMaxY = static_cast<std::int16_t>(pc::getmaxy());
+  file.colourMode = 1;
+  file.selectedPort = 1;
+  file.graphicsMode = static_cast<std::int16_t>(pc::getgraphmode());
+  const settings::SettingsBytes bytes = settings::encodeSettingsFile(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fuzzing::SettingsMachine m;
+  static const bool settingsWritten = (m.write(fuzzing::settingsName, matchingSettings()), true);
+  static_cast<void>(settingsWritten);
+  m.reset();
+  m.write(fuzzing::layoutName, std::string_view(reinterpret_cast<const char*>(data), size));
+  settings::readSettingsFiles(pc::VGA);
+
+  for (int i = 0; i < ui::maxWindows; ++i) {
+    ui::WindowSpec spec;
+    spec.title = "Window";
+    spec.open = static_cast<std::int16_t>(i % 2);
+    spec.x = static_cast<std::int16_t>(10 * i);
+    spec.y = static_cast<std::int16_t>(8 * i);
+    spec.width = 200;
+    spec.height = 120;
+    spec.minWidth = 80;
+    spec.minHeight = 60;
+    spec.onPaint = paint;
+    if (ui::createWindow(spec) < 0) break;
+  }
+  for (int i = 0; i < ui::windowCount(); ++i) ui::layoutWindow(i);
+  ui::redrawAllWindows();
+  const int top = ui::activeWindow();
+  if (top >= 0) {
+    ui::toggleMaximize(top);
+    ui::toggleMaximize(top);
+    ui::closeWindow(top);
+    ui::openWindow(top);
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "session/session.h"
+
+namespace fuzzing {
+
+// A screen that shows nothing, says yes to every question and chooses
+// `chosenFile` in the file selector.
+class QuietScreen : public session::SessionScreen {
+ public:
+  void openStatus(const std::string&) override {}
+  void updateStatus(const std::string&) override {}
+  void closeStatus() override {}
+  void message(const std::string&) override {}
+  void message3(const std::string&, const std::string&, const std::string&) override {}
+  bool confirm(const std::string&) override { return true; }
+  void setEntryEnabled(session::Entry, bool) override {}
+  void applyModeRules() override {}
+  void showExchangeInfo() override {}
+  // As a window's paint does once it has drawn.
+  void refreshWindow(session::Window window) override {
+    session::Session& s = session::Session::current();
+    (window == session::Window::configuration ? s.redrawConfiguration : s.redrawCharges) = false;
+  }
+  void openWindow(session::Window) override {}
+  void lineDialog(int) override {}
+  void lineCharge(int) override {}
+  std::optional<std::string> askText(const std::string&, int) override { return std::nullopt; }
+  std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
+    return chosenFile;
+  }
+
+  std::optional<std::string> chosenFile;
+};
+
+}  // namespace fuzzing
