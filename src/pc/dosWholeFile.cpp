@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -15,16 +18,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The crash test's kill switch: with PBXCON_KILL_AT_STEP=N in the
+// environment, the process kills itself (SIGKILL, nothing runs after it) at
+// the N-th step of the whole-file writes it makes, counted from 1 across
+// writes: after the temporary file is made, after each chunk written, after
+// the flush, after the close, after the rename and after the directory sync.
+// Without the variable a step does nothing but count.
+void step() {
+  static const long killAt = [] {
+    const char* value = std::getenv("PBXCON_KILL_AT_STEP");
+    return value ? std::atol(value) : 0L;
+  }();
+  static long steps = 0;
+  if (killAt > 0 && ++steps == killAt) ::kill(::getpid(), SIGKILL);
+}
+
+// The file is written a sector at a time, so that a crash may also come
+// between two parts of it.
+constexpr std::size_t chunkSize = 512;
+
 // Writes all of `size` bytes to `fd`, retrying short writes.
 bool writeAll(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::write(fd, data, std::min(size, chunkSize));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    step();
   }
   return true;
 }
@@ -71,6 +94,7 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
   std::string temporary = host->string() + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return WriteResult::cannotCreate;
+  step();
   // mkstemp makes the file for its owner only; a saved file gets the usual
   // permissions, or those of the file it replaces.
   struct stat old {};
@@ -89,13 +113,17 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
     }
   }
   ok = ok && writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+  if (ok) step();
   ok = (::close(fd) == 0) && ok;
+  if (ok) step();
   ok = ok && ::rename(temporary.c_str(), host->c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return WriteResult::writeFailed;
   }
+  step();
   syncDirectory(host->parent_path());
+  step();
   return WriteResult::written;
 }
 

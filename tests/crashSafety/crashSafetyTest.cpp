@@ -1,0 +1,221 @@
+// Every file the program saves is killed part way: the process that writes it
+// (crashSafetyWriter) dies by SIGKILL at each step of the write in turn, and
+// the disk must then hold the old file or the new one, whole, with at most a
+// temporary file of the write left beside it, which the next save does not
+// mind.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/tempDirectory.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Every file in `directory`, by name.
+Files filesIn(const fs::path& directory) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+// How a run of the writer ended: killed at its step, or its exit status.
+struct WriterRun {
+  bool killed = false;
+  int status = -1;
+};
+
+// Runs one save; `killAt` is the step of the write at which it dies.
+WriterRun runWriter(const std::string& kind, const fs::path& directory, int generation,
+                    std::optional<int> killAt = std::nullopt) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "PBXCON_KILL_AT_STEP=", 20) != 0) env.emplace_back(*e);
+  }
+  if (killAt) env.push_back("PBXCON_KILL_AT_STEP=" + std::to_string(*killAt));
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string program = CRASH_SAFETY_WRITER, dir = directory.string(), gen = std::to_string(generation);
+  std::string kindArg = kind;
+  char* argv[] = {program.data(), kindArg.data(), dir.data(), gen.data(), nullptr};
+
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+  EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+  WriterRun run;
+  if (spawned != 0) return run;
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(wstatus)) {
+    run.killed = WTERMSIG(wstatus) == SIGKILL;
+    EXPECT_TRUE(run.killed) << "died of signal " << WTERMSIG(wstatus);
+  } else {
+    run.status = WEXITSTATUS(wstatus);
+  }
+  return run;
+}
+
+// One kind of save: the files it writes, and what lies in the directory
+// before the old generation (generation 1) is saved over it. A kind whose
+// old file is its seed (the conversion) runs the writer only for the new one.
+struct Kind {
+  const char* name;
+  std::vector<std::string> targets;
+  std::function<void(const fs::path&)> seed;
+  bool seedIsOld = false;
+};
+
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> all = {
+      {"configuration", {"A.IC"}, [](const fs::path&) {}},
+      {"conversion",
+       {"A.IC"},
+       [](const fs::path& d) { ASSERT_EQ(runWriter("oldConfiguration", d, 0).status, 0); },
+       true},
+      // The settings file is only ever rewritten, never made; the bytes
+      // after its settings stay.
+      {"settings",
+       {"PBXCON.CFG", "PBXCON.WIN"},
+       [](const fs::path& d) { writeFile(d / "PBXCON.CFG", std::string(122, '\0') + "tail"); }},
+      {"defaults", {"DEFAULT.DAT"}, [](const fs::path&) {}},
+      {"report", {"REPORT.TXT"}, [](const fs::path&) {}},
+  };
+  return all;
+}
+
+// The directory as it stands before the new generation is saved.
+void prepareOld(const Kind& kind, const fs::path& directory) {
+  kind.seed(directory);
+  if (!kind.seedIsOld) {
+    ASSERT_EQ(runWriter(kind.name, directory, 1).status, 0);
+  }
+}
+
+// A file the write may leave behind: a target's name with six characters of
+// a temporary name after a dot.
+bool isTemporaryOf(const std::string& name, const std::vector<std::string>& targets) {
+  for (const auto& target : targets) {
+    if (name.size() == target.size() + 7 && name.compare(0, target.size() + 1, target + ".") == 0)
+      return true;
+  }
+  return false;
+}
+
+class CrashSafety : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
+  const Kind& kind = GetParam();
+  // The two generations as an undisturbed run writes them.
+  Files old, fresh;
+  {
+    sim::TempDirectory scratch;
+    prepareOld(kind, scratch.path());
+    old = filesIn(scratch.path());
+    ASSERT_EQ(runWriter(kind.name, scratch.path(), 2).status, 0);
+    fresh = filesIn(scratch.path());
+    ASSERT_EQ(fresh.size(), kind.targets.size()) << "an undisturbed save leaves nothing behind";
+  }
+  for (const auto& target : kind.targets) {
+    ASSERT_TRUE(fresh.count(target)) << target;
+    ASSERT_NE(old[target], fresh[target]) << target << ": the generations must differ";
+  }
+
+  std::map<std::string, int> keptOld, tookNew;
+  int steps = 0;
+  for (int killAt = 1;; ++killAt) {
+    ASSERT_LT(killAt, 100) << "the save never got to its end";
+    sim::TempDirectory directory;
+    prepareOld(kind, directory.path());
+    const WriterRun run = runWriter(kind.name, directory.path(), 2, killAt);
+    if (!run.killed) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(filesIn(directory.path()), fresh) << "step " << killAt << " is past the last";
+      steps = killAt - 1;
+      break;
+    }
+    const Files after = filesIn(directory.path());
+    for (const auto& target : kind.targets) {
+      const auto found = after.find(target);
+      // A target that did not exist before may still be missing.
+      if (found == after.end()) {
+        EXPECT_FALSE(old.count(target)) << target << " vanished, killed at step " << killAt;
+        ++keptOld[target];
+        continue;
+      }
+      if (found->second == fresh[target]) {
+        ++tookNew[target];
+      } else {
+        EXPECT_EQ(found->second, old[target])
+            << target << " is neither the old file nor the new one, killed at step " << killAt << " ("
+            << found->second.size() << " bytes)";
+        ++keptOld[target];
+      }
+    }
+    for (const auto& [name, content] : after) {
+      const bool target = std::find(kind.targets.begin(), kind.targets.end(), name) != kind.targets.end();
+      EXPECT_TRUE(target || isTemporaryOf(name, kind.targets))
+          << name << " left behind, killed at step " << killAt;
+    }
+
+    // The next save goes through whatever the kill left.
+    const WriterRun again = runWriter(kind.name, directory.path(), 2);
+    Files finished = filesIn(directory.path());
+    for (const auto& target : kind.targets) {
+      EXPECT_EQ(finished[target], fresh[target])
+          << target << " after a save that followed a kill at step " << killAt;
+    }
+    // A converted file is not converted again: the second load finds the
+    // current form.
+    if (kind.name != std::string("conversion") || tookNew.count("A.IC") == 0 || again.status != 1) {
+      EXPECT_EQ(again.status, 0) << "the save after a kill at step " << killAt;
+    }
+  }
+  // Each file was written in its steps: made, at least one part, flushed,
+  // closed, renamed, its directory synced.
+  EXPECT_GE(steps, 6 * static_cast<int>(kind.targets.size()));
+  for (const auto& target : kind.targets) {
+    EXPECT_GT(keptOld[target], 0) << target;
+    EXPECT_GT(tookNew[target], 0) << target;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, CrashSafety, ::testing::ValuesIn(kinds()),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,195 @@
+// One save of the program, made by its own writer on a test machine whose
+// drive C: is the host directory given, so that a test may kill it part way
+// (PBXCON_KILL_AT_STEP) and look at what the disk kept.
+//
+//   crashSafetyWriter KIND DIRECTORY GENERATION
+//
+// KIND: configuration (saves A.IC), oldConfiguration (writes an old-form A.IC
+// plainly, for a conversion to start from), conversion (loads the old-form
+// A.IC, which converts and rewrites it), settings (PBXCON.CFG, which must exist,
+// and PBXCON.WIN), defaults (DEFAULT.DAT), report (the charge report into
+// REPORT.TXT). GENERATION (0 to 9) varies the content, so that two
+// generations write different files.
+//
+// Exit status: 0 when the writer wrote, 1 when it did not, 2 on a usage
+// error.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "charges/chargeReport.h"
+#include "charges/charges.h"
+#include "charges/defaultsFile.h"
+#include "config/exchangeImage.h"
+#include "link/link.h"
+#include "pc/bgi.h"
+#include "pc/dos.h"
+#include "session/configurationFile.h"
+#include "session/session.h"
+#include "settings/settings.h"
+#include "settings/settingsFile.h"
+#include "sim/testMachine.h"
+#include "text/textTable.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/display/display.h"
+#include "ui/input/input.h"
+#include "ui/windows/saveUnder.h"
+#include "ui/windows/windowManager.h"
+
+namespace {
+
+// A screen that names the file A.IC wherever the session asks for one and
+// shows nothing.
+class NamingScreen : public session::SessionScreen {
+ public:
+  void openStatus(const std::string&) override {}
+  void updateStatus(const std::string&) override {}
+  void closeStatus() override {}
+  void message(const std::string&) override {}
+  void message3(const std::string&, const std::string&, const std::string&) override {}
+  bool confirm(const std::string&) override { return true; }
+  void setEntryEnabled(session::Entry, bool) override {}
+  void applyModeRules() override {}
+  void showExchangeInfo() override {}
+  void refreshWindow(session::Window) override {}
+  void openWindow(session::Window) override {}
+  void lineDialog(int) override {}
+  void lineCharge(int) override {}
+  std::optional<std::string> askText(const std::string&, int) override { return "A"; }
+  std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
+    return "C:\\A.IC";
+  }
+};
+
+// What the program has up when it saves: graphics, the window tables, the
+// dialogs, the texts, the image, the session and the charges.
+struct Program {
+  explicit Program(const std::filesystem::path& directory) {
+    tm.machine().dos().mapDrive('C', directory);
+    int driver = pc::VGA, mode = pc::VGAMED;
+    pc::initgraph(&driver, &mode);
+    ui::setGraphDriver(driver, mode);
+    windows.windowTable = windowTable.data();
+    windows.storedLayout = storedLayout.data();
+    texts.makeCurrent();
+    ui::initSaveUnder();
+    session.programDirectory = "C:\\";
+    session.screen = &screen;
+    // Cheap hashing and a fixed salt: every run writes the same settings.
+    settings.passwordCost = 4;
+    settings.saltSource = [](std::span<std::uint8_t> salt) {
+      for (std::size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<std::uint8_t>(i);
+    };
+  }
+
+  sim::TestMachine tm;
+  text::TextTable texts;
+  ui::Display display;
+  ui::Input input;
+  std::array<ui::WindowRecord, ui::maxWindows> windowTable{};
+  std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
+  ui::WindowManager windows;
+  ui::SaveUnder store;
+  ui::Dialogs dialogs;
+  settings::Settings settings;
+  config::ExchangeImage image;
+  serial::Link link;
+  session::Session session{image, link};
+  charges::Charges charges;
+  NamingScreen screen;
+};
+
+bool saveConfiguration(Program& p, int generation) {
+  auto bytes = p.image.bytes();
+  for (std::size_t i = 0; i < session::configurationFileSize; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + generation * 31);
+  }
+  return session::saveConfiguration(p.session) == session::SaveResult::saved;
+}
+
+// An old-form file of the image's model, written plainly: the state a
+// conversion starts from.
+bool writeOldForm(Program& p) {
+  std::array<std::uint8_t, session::oldConfigurationFileSize> old{};
+  const auto image = p.image.bytes();
+  std::copy_n(image.begin(), config::shortHeaderSize, old.begin());
+  for (std::size_t i = config::shortHeaderSize; i < old.size(); ++i)
+    old[i] = static_cast<std::uint8_t>(i * 13);
+  std::FILE* file = pc::dosOpen("C:\\A.IC", "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(old.data(), 1, old.size(), file) == old.size();
+  return (std::fclose(file) == 0) && written;
+}
+
+bool convert(Program& p) { return session::loadConfiguration(p.session) == session::LoadResult::converted; }
+
+bool saveSettings(Program& p, int generation) {
+  p.settings.selectedPort = 1 + generation % 4;
+  const int count = 1 + generation % 3;
+  for (int i = 0; i < count; ++i) {
+    p.windowTable[i].index = static_cast<std::int16_t>(i);
+    p.windowTable[i].open = 1;
+    p.windowTable[i].x = static_cast<std::int16_t>(10 * (i + 1) + generation);
+  }
+  p.windows.windowCount = count;
+  settings::writeSettingsFiles();
+  return true;
+}
+
+bool saveDefaults(Program& p, int generation) {
+  p.charges.settings.costPerUnit = 0.5f + static_cast<float>(generation);
+  std::snprintf(p.charges.settings.currencyText.data(), p.charges.settings.currencyText.size(), "cur%d",
+                generation);
+  std::snprintf(p.charges.settings.reportHeading.data(), p.charges.settings.reportHeading.size(),
+                "Heading of generation %d", generation);
+  charges::writeDefaultsFile();
+  return true;
+}
+
+bool sendReport(Program& p, int generation) {
+  std::string report;
+  // Long enough to be written in several parts.
+  for (int row = 0; row < 40; ++row)
+    report +=
+        "Generation " + std::to_string(generation) + " row " + std::to_string(row) + " of the call charges\n";
+  for (char c : std::string_view("REPORT.TXT\r"))
+    p.tm.machine().keyboard().pushChar(static_cast<std::uint8_t>(c));
+  return charges::sendChargeReport(report, charges::destination::file) == charges::SendResult::sent;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s KIND DIRECTORY GENERATION\n", argv[0]);
+    return 2;
+  }
+  const std::string_view kind = argv[1];
+  const int generation = std::atoi(argv[3]);
+  Program p(argv[2]);
+  bool written = false;
+  if (kind == "configuration") {
+    written = saveConfiguration(p, generation);
+  } else if (kind == "oldConfiguration") {
+    written = writeOldForm(p);
+  } else if (kind == "conversion") {
+    written = convert(p);
+  } else if (kind == "settings") {
+    written = saveSettings(p, generation);
+  } else if (kind == "defaults") {
+    written = saveDefaults(p, generation);
+  } else if (kind == "report") {
+    written = sendReport(p, generation);
+  } else {
+    std::fprintf(stderr, "unknown kind %s\n", argv[1]);
+    return 2;
+  }
+  return written ? 0 : 1;
+}
