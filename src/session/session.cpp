@@ -73,8 +73,22 @@ void stopOperation(Session& s) {
   }
 }
 
+// A reply of a length other than the exchange sends for its type is the
+// wreck of a message: the link groups bytes into packets only by counting, so
+// a byte lost, doubled or added on the line joins parts of messages or shifts
+// bytes within one. Its bytes are not taken; the time-out repeats the command
+// on a re-opened link, which realigns the packets.
+bool hasLength(const ReplySlot& slot, std::size_t payload) { return slot.length == 1 + payload; }
+
+std::size_t headerReplySize(const ReplySlot& slot) {
+  const config::ConstImageHeader header(
+      std::span<const std::uint8_t, config::headerSize>(slot.data.begin() + 1, config::headerSize));
+  return header.hasLongFormat() ? config::headerSize : config::shortHeaderSize;
+}
+
 void handleHeader(Session& s, const ReplySlot& slot) {
   config::ExchangeImage& image = s.image;
+  if (s.statusShown && !hasLength(slot, headerReplySize(slot))) return;
   if (s.statusShown) {
     stopOperation(s);
     auto header = image.header().bytes();
@@ -96,7 +110,7 @@ void handleHeader(Session& s, const ReplySlot& slot) {
 }
 
 void handleCounters(Session& s, const ReplySlot& slot) {
-  if (!s.statusShown) return;
+  if (!s.statusShown || !hasLength(slot, config::lineCount * config::counterSize)) return;
   stopOperation(s);
   auto counters = s.image.counterBytes();
   std::copy_n(slot.data.begin() + 1, config::lineCount * config::counterSize, counters.begin());
@@ -112,9 +126,14 @@ void handleRecord(Session& s, const ReplySlot& slot) {
   const int n = slot.data[1];
   if (!s.statusShown || n >= config::lineCount) return;
   const std::size_t size = s.image.hasLongFormat() ? config::recordSize : config::shortRecordFromExchange;
+  if (!hasLength(slot, size)) return;
   auto record = s.image.record(n).bytes();
   std::copy_n(slot.data.begin() + 1, size, record.begin());
-  if (n != lastExpectedRecord(s.image)) return;
+  // The exchange sends the records in ascending order from 0: a gap means one
+  // was lost, and the stream's end then leaves the time-out to repeat it.
+  const bool unbroken = n == s.nextRecord;
+  s.nextRecord = unbroken ? n + 1 : -1;
+  if (n != lastExpectedRecord(s.image) || !unbroken) return;
   stopOperation(s);
   enableEntry(s, Entry::lineCharge, true);
   enableEntry(s, Entry::resetCounters, true);
@@ -245,6 +264,7 @@ void sendCommand(int code) {
       s.timeoutCounter = replyTicks;
       break;
     case command::records:
+      s.nextRecord = 0;
       showStatus(s, textOf(textNumber::fetchingRecords));
       sendByte(command::records);
       s.timeoutCounter = streamTicks;

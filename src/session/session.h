@@ -108,6 +108,10 @@ class Session : public support::CurrentObject<Session> {
   // The last command sent (0: none to repeat) and the last record sent.
   int lastCommand = 0;
   int lastRecordIndex = 0;
+  // The record index the running record stream should bring next; -1 once a
+  // record of the stream went missing, so that its last record does not end
+  // the fetch as if the image were whole.
+  int nextRecord = 0;
   // Set once the one repetition after a time-out has been made.
   bool retried = false;
   // Set while a status box opened by the session is up.
