@@ -97,36 +97,42 @@ std::string HostSerialLine::errorLine(const std::string& path, int errnum) {
   }
 }
 
-std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error) {
+int HostSerialLine::openDevice(const std::string& path) {
   // O_NONBLOCK keeps open from waiting for a modem's carrier; the descriptor
   // stays non-blocking and transmit waits with poll instead.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = errorLine(path, errno);
-    return nullptr;
-  }
-  // Owned from here on: the destructor closes the descriptor.
-  std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
-
+  if (fd < 0) return -1;
+  const auto fail = [fd] {
+    const int errnum = errno;
+    ::close(fd);
+    errno = errnum;
+    return -1;
+  };
   // TIOCEXCL turns away other programs' opens of the tty; the lock also
   // turns away those that run as root, and programs that only lock.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = errorLine(path, errno);
-    return nullptr;
-  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail();
   termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) {
-    error = errorLine(path, errno);
-    return nullptr;
-  }
+  if (::tcgetattr(fd, &tio) != 0) return fail();
   ::ioctl(fd, TIOCEXCL);
   ::cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
   tio.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
   tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail();
+  return fd;
+}
+
+std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error) {
+  const int fd = openDevice(path);
+  if (fd < 0) {
     error = errorLine(path, errno);
+    return nullptr;
+  }
+  // Owned from here on: the destructor closes the descriptor.
+  std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
+  if (::pipe2(line->stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = "COM device " + path + ": " + std::strerror(errno);
     return nullptr;
   }
   std::string reason;
@@ -140,26 +146,33 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
 HostSerialLine::HostSerialLine(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 bool HostSerialLine::startReader(std::string& reason) {
-  if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
+  reading_ = true;
   try {
     reader_ = std::thread([this] { readLoop(); });
   } catch (const std::system_error& e) {
+    reading_ = false;
     reason = e.what();
     return false;
   }
   return true;
 }
 
-HostSerialLine::~HostSerialLine() {
-  if (reader_.joinable()) {
-    const char stop = 0;
-    while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
-    reader_.join();
+// Pre: called on the program's thread. The reader may have ended already
+// (a lost device); a stop signal it did not take is drained, so that the next
+// reader does not end at once.
+void HostSerialLine::stopReader() {
+  if (!reader_.joinable()) return;
+  const char stop = 0;
+  while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
   }
+  reader_.join();
+  char drain[16];
+  while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
+  }
+}
+
+HostSerialLine::~HostSerialLine() {
+  stopReader();
   closeQuietly(stopPipe_[0]);
   closeQuietly(stopPipe_[1]);
   closeQuietly(fd_);
@@ -183,29 +196,57 @@ void HostSerialLine::received(const std::uint8_t* bytes, std::size_t count) {
 
 void HostSerialLine::readLoop() {
   std::uint8_t buffer[256];
-  bool hungUp = false;
   for (;;) {
-    // After a hang-up the device reports itself readable at once, again and
-    // again: the reader then rests and only listens for the stop signal.
-    pollfd fds[2] = {{hungUp ? -1 : fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, hungUp ? hangUpRetryMs : -1);
-    if (ready < 0 && errno != EINTR) {
-      hungUp = true;
-      continue;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0 && fds[1].revents) break;
+    bool gone = ready < 0 || (fds[0].revents & (POLLERR | POLLNVAL));
+    if (!gone && (fds[0].revents & (POLLIN | POLLHUP))) {
+      // A hang-up may leave bytes that arrived before it: read them first;
+      // the read after them returns 0 or fails.
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n > 0) {
+        received(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      gone = n == 0 || (errno != EAGAIN && errno != EINTR);
     }
-    if (fds[1].revents) return;
-    if (hungUp) {
-      hungUp = false;
-      continue;
-    }
-    if (ready <= 0 || !fds[0].revents) continue;
-    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-    if (n > 0) {
-      received(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-      hungUp = true;
+    if (!gone) continue;
+    // A device that went away reports itself readable again and again: the
+    // reader ends instead of spinning, and the program's next UART set-up
+    // opens the device again.
+    lost_ = true;
+    break;
+  }
+  reading_ = false;
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake = wake_;
+  }
+  if (lost_ && wake) wake();
+}
+
+void HostSerialLine::reopenIfLost() {
+  if (!lost_) return;
+  stopReader();
+  closeQuietly(fd_);
+  const int fd = openDevice(path_);
+  if (fd < 0) return;  // still away: the line stays silent until the next try
+  fd_ = fd;
+  lost_ = false;
+  if (settingsKnown_) {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) == 0) {
+      applySettings(settings_, tio);
+      ::tcsetattr(fd_, TCSANOW, &tio);
     }
   }
+  breakOn_ = settingsKnown_ && settings_.breakOn;
+  if (breakOn_) ::ioctl(fd_, TIOCSBRK);
+  std::string reason;
+  if (!startReader(reason)) lost_ = true;
 }
 
 bool HostSerialLine::pump(pc::Uart8250& uart) {
@@ -221,6 +262,7 @@ bool HostSerialLine::pump(pc::Uart8250& uart) {
 }
 
 void HostSerialLine::transmit(std::uint8_t byte) {
+  if (lost_) return;  // the device is gone: the byte is lost
   for (;;) {
     const ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return;
@@ -247,6 +289,10 @@ void HostSerialLine::applySettings(const pc::LineSettings& settings, termios& ti
 }
 
 void HostSerialLine::configure(const pc::LineSettings& settings) {
+  settings_ = settings;
+  settingsKnown_ = true;
+  reopenIfLost();
+  if (lost_) return;
   termios tio{};
   if (::tcgetattr(fd_, &tio) != 0) return;
   applySettings(settings, tio);
@@ -258,6 +304,8 @@ void HostSerialLine::configure(const pc::LineSettings& settings) {
 }
 
 void HostSerialLine::setModemControl(bool dtr, bool rts) {
+  reopenIfLost();
+  if (lost_) return;
   const int dtrBit = TIOCM_DTR, rtsBit = TIOCM_RTS;
   ::ioctl(fd_, dtr ? TIOCMBIS : TIOCMBIC, &dtrBit);
   ::ioctl(fd_, rts ? TIOCMBIS : TIOCMBIC, &rtsBit);

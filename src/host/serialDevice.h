@@ -22,6 +22,13 @@ namespace host {
 // pseudo-terminal), opened exclusively. What the program writes into the UART
 // is applied to the device with termios; received bytes are read by a reader
 // thread into an inbox and moved into the UART on the program's thread by pump.
+//
+// A device that goes away (a USB adapter unplugged, a pseudo-terminal whose
+// other end closed) is lost: its reader ends, transmitted bytes are dropped,
+// and the program sees a silent line. The program programs the UART again
+// whenever it opens its link and before every message it sends; each time the
+// modem control register is written, a lost device is opened again by its
+// path, so that plugging it back in needs no restart.
 class HostSerialLine : public pc::SerialLine {
  public:
   // Opens `path`; on failure returns null and sets `error` to one clear line
@@ -46,7 +53,8 @@ class HostSerialLine : public pc::SerialLine {
   // Baud rates between the standard ones go to the nearest standard rate;
   // a rate of 0 leaves the speed as it is.
   void configure(const pc::LineSettings& settings) override;
-  // Devices without modem lines (pseudo-terminals) ignore this.
+  // Devices without modem lines (pseudo-terminals) ignore this. Also opens a
+  // lost device again.
   void setModemControl(bool dtr, bool rts) override;
   // The path the line was opened with (the PBXCON_COMn value).
   std::string name() const override { return path_; }
@@ -55,23 +63,38 @@ class HostSerialLine : public pc::SerialLine {
   // stop bits); the other fields stay as they are.
   static void applySettings(const pc::LineSettings& settings, termios& tio);
 
+  // The open device, or -1 while it is lost and could not be opened again.
   int fd() const { return fd_; }
+  // True from the moment the reader found the device gone until it is opened
+  // again.
+  bool lost() const { return lost_; }
+  // True while the reader thread watches the device.
+  bool reading() const { return reading_; }
 
   static constexpr int writeTimeoutMs = 2000;
-  // How long the reader rests before it looks again at a device that hung up
-  // (a pseudo-terminal whose other end closed).
-  static constexpr int hangUpRetryMs = 100;
 
  private:
   HostSerialLine(int fd, std::string path);
+  // Opens and sets up the device raw and exclusively; -1 with errno set on
+  // failure.
+  static int openDevice(const std::string& path);
   bool startReader(std::string& reason);
+  void stopReader();
   void readLoop();
   void received(const std::uint8_t* bytes, std::size_t count);
+  // Opens a lost device again by its path and gives it the line settings
+  // and modem lines the program set; nothing when the device is not lost.
+  void reopenIfLost();
 
   int fd_;
   std::string path_;
   int stopPipe_[2] = {-1, -1};
   bool breakOn_ = false;
+  // What the program set, for a device opened again.
+  bool settingsKnown_ = false;
+  pc::LineSettings settings_{};
+  std::atomic<bool> lost_{false};
+  std::atomic<bool> reading_{false};
   std::mutex mutex_;
   std::vector<std::uint8_t> inbox_;
   std::function<void()> wake_;

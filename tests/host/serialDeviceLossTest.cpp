@@ -1,0 +1,207 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/serialDevice.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+// A serial device that goes away and comes back under the same path, as a
+// USB adapter unplugged and plugged in again: a pseudo-terminal whose far end
+// is closed, then a new one that a symbolic link (the path the line was
+// opened with) is pointed at.
+
+namespace {
+
+using host::HostSerialLine;
+using pc::Uart8250;
+
+constexpr std::uint16_t com1 = 0x3F8;
+constexpr auto patience = std::chrono::seconds(10);
+
+std::chrono::steady_clock::time_point deadline() { return std::chrono::steady_clock::now() + patience; }
+
+// Waits for `fd` to become readable until `until`.
+bool waitReadable(int fd, std::chrono::steady_clock::time_point until) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd in{fd, POLLIN, 0};
+    const int ready = ::poll(&in, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+  }
+}
+
+// The far end of a pseudo-terminal: the line opens the slave.
+struct Pty {
+  int master = -1;
+  std::string slavePath;
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    slavePath = ::ptsname(master);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  }
+  ~Pty() { hangUp(); }
+  void hangUp() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
+  std::vector<std::uint8_t> read(std::size_t count) const {
+    std::vector<std::uint8_t> got;
+    const auto until = deadline();
+    while (got.size() < count && waitReadable(master, until)) {
+      std::uint8_t buffer[64];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+  }
+};
+
+// A manual clock; every call into the machine moves received bytes into COM1.
+class PumpingBackend : public pc::Backend {
+ public:
+  pc::Micros now() override { return clock_; }
+  void charge(pc::Micros cost) override { clock_ += cost; }
+  void inputPoll(pc::Machine&, bool) override {}
+  void waitUntil(pc::Machine&, pc::Micros until) override { clock_ = until; }
+  void service(pc::Machine& machine) override {
+    if (line && machine.com(1)) line->pump(*machine.com(1));
+  }
+  HostSerialLine* line = nullptr;
+
+ private:
+  pc::Micros clock_ = 0;
+};
+
+struct Fixture {
+  std::string dir;
+  std::string path;  // what PBXCON_COM1 would name
+  std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+  int wake[2] = {-1, -1};
+  PumpingBackend backend;
+  pc::Machine machine{backend};
+  HostSerialLine* line = nullptr;
+
+  Fixture() {
+    char pattern[] = "/tmp/pbxconDeviceXXXXXX";
+    dir = ::mkdtemp(pattern);
+    path = dir + "/ttyCOM1";
+    pointAt(pty->slavePath);
+    EXPECT_EQ(::pipe2(wake, O_CLOEXEC | O_NONBLOCK), 0);
+    std::string error;
+    auto opened = HostSerialLine::open(path, error);
+    EXPECT_TRUE(opened) << error;
+    if (!opened) return;
+    line = opened.get();
+    const int fd = wake[1];
+    line->setWake([fd] {
+      const char signal = 1;
+      (void)!::write(fd, &signal, 1);
+    });
+    backend.line = line;
+    machine.attachSerial(1, std::move(opened));
+  }
+  ~Fixture() {
+    // The line goes before the wake pipe it writes into.
+    backend.line = nullptr;
+    machine.attachSerial(1, nullptr);
+    ::close(wake[0]);
+    ::close(wake[1]);
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
+  }
+  // Points the path at `target` in one step, as a device node that appears.
+  void pointAt(const std::string& target) {
+    const std::string next = path + ".new";
+    ASSERT_EQ(::symlink(target.c_str(), next.c_str()), 0);
+    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+  }
+  // What the link does when it opens and before every message.
+  void linkSetUp() {
+    const std::pair<int, std::uint8_t> writes[] = {
+        {Uart8250::LCR, 0x03}, {Uart8250::IER, 0x01}, {Uart8250::LCR, 0x83}, {Uart8250::RBR_THR, 0x0C},
+        {Uart8250::IER, 0x00}, {Uart8250::MCR, 0x0A}, {Uart8250::LCR, 0x03},
+    };
+    for (auto [reg, value] : writes) pc::outportb(static_cast<std::uint16_t>(com1 + reg), value);
+    (void)pc::inportb(com1 + Uart8250::RBR_THR);
+  }
+  void transmit(const std::vector<std::uint8_t>& bytes) {
+    for (std::uint8_t b : bytes) pc::outportb(com1 + Uart8250::RBR_THR, b);
+  }
+  // What reaches the program of `bytes` written at the far end.
+  std::vector<std::uint8_t> roundTrip(const std::vector<std::uint8_t>& bytes) {
+    EXPECT_EQ(::write(pty->master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::vector<std::uint8_t> got;
+    const auto until = deadline();
+    while (got.size() < bytes.size()) {
+      while (pc::inportb(com1 + Uart8250::LSR) & Uart8250::LSR_DATA_READY)
+        got.push_back(pc::inportb(com1 + Uart8250::RBR_THR));
+      if (got.size() >= bytes.size() || !waitReadable(wake[0], until)) break;
+      drainWake();
+    }
+    return got;
+  }
+  void drainWake() {
+    char drain[64];
+    while (::read(wake[0], drain, sizeof drain) > 0) {
+    }
+  }
+};
+
+TEST(HostSerialLineLoss, UnpluggedDeviceIsNoticedAndOpenedAgainByItsPath) {
+  Fixture f;
+  ASSERT_TRUE(f.line);
+  f.linkSetUp();
+  f.transmit({0x81, 0x02, 0x00, 0x00});
+  EXPECT_EQ(f.pty->read(4), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(f.roundTrip({0x82, 23, 1, 0}), (std::vector<std::uint8_t>{0x82, 23, 1, 0}));
+
+  // Unplugged: the reader notices, says so through the wake, and ends
+  // instead of spinning on a device that reports itself readable forever.
+  f.drainWake();
+  f.pty->hangUp();
+  ASSERT_TRUE(waitReadable(f.wake[0], deadline())) << "the loss is noticed";
+  EXPECT_TRUE(f.line->lost());
+  EXPECT_FALSE(f.line->reading());
+
+  // While it is away the line is silent: bytes sent are lost at once, and
+  // the link's set-up before each message finds nothing to open.
+  const pc::Micros before = f.backend.now();
+  f.transmit({0x81, 0x02, 0x00, 0x00});
+  f.linkSetUp();
+  EXPECT_TRUE(f.line->lost());
+  EXPECT_EQ(f.line->fd(), -1);
+  EXPECT_FALSE(pc::inportb(com1 + Uart8250::LSR) & Uart8250::LSR_DATA_READY);
+  EXPECT_LT(f.backend.now() - before, pc::Micros{1'000'000}) << "nothing waits on a gone device";
+
+  // Plugged in again under the same path: the next opening of the link
+  // opens the device, with the line settings the program set.
+  f.pty = std::make_unique<Pty>();
+  f.pointAt(f.pty->slavePath);
+  f.linkSetUp();
+  ASSERT_FALSE(f.line->lost());
+  EXPECT_TRUE(f.line->reading());
+  termios tio{};
+  ASSERT_EQ(::tcgetattr(f.line->fd(), &tio), 0);
+  EXPECT_EQ(::cfgetospeed(&tio), B9600);
+  EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u) << "the device is raw again";
+  f.transmit({0x81, 0x02, 0x00, 0x00});
+  EXPECT_EQ(f.pty->read(4), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(f.roundTrip({0x82, 23, 2, 0}), (std::vector<std::uint8_t>{0x82, 23, 2, 0}));
+}
+
+}  // namespace
