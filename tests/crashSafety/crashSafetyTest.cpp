@@ -4,6 +4,7 @@
 // temporary file of the write left beside it, which the next save does not
 // mind.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -211,6 +212,67 @@ TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_GT(keptOld[target], 0) << target;
     EXPECT_GT(tookNew[target], 0) << target;
   }
+}
+
+// A small file system of its own that fills up for real: a tmpfs mounted on a
+// fresh directory, unmounted when it goes.
+class SmallDisk {
+ public:
+  SmallDisk() { mounted_ = ::mount("tmpfs", directory_.path().c_str(), "tmpfs", 0, "size=256k") == 0; }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(directory_.path().c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const fs::path& path() const { return directory_.path(); }
+
+  void clear() const {
+    for (const auto& entry : fs::directory_iterator(path())) fs::remove_all(entry.path());
+  }
+  // Takes every free block with FILLER.
+  void fill() const {
+    const int fd = ::open((path() / "FILLER").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+  }
+
+ private:
+  sim::TempDirectory directory_;
+  bool mounted_ = false;
+};
+
+// On a disk that is really full every save fails without touching the old
+// files and leaves no temporary file; the saves a user waits for say so
+// (their writer reports not written), the silent ones at the end of a run
+// keep quiet. Once there is room again the same save goes through.
+TEST_P(CrashSafety, RealFullDiskLosesNothing) {
+  const Kind& kind = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+
+  prepareOld(kind, disk.path());
+  Files old = filesIn(disk.path());
+  disk.fill();
+  old["FILLER"] = readFile(disk.path() / "FILLER");
+
+  const WriterRun full = runWriter(kind.name, disk.path(), 2);
+  const bool silent = kind.name == std::string("settings") || kind.name == std::string("defaults");
+  EXPECT_EQ(full.status, silent ? 0 : 1) << "how the writer ended on the full disk";
+  EXPECT_EQ(filesIn(disk.path()), old) << "the full disk changed the files";
+
+  fs::remove(disk.path() / "FILLER");
+  ASSERT_EQ(runWriter(kind.name, disk.path(), 2).status, 0) << "the save once there is room";
+  sim::TempDirectory reference;
+  prepareOld(kind, reference.path());
+  ASSERT_EQ(runWriter(kind.name, reference.path(), 2).status, 0);
+  EXPECT_EQ(filesIn(disk.path()), filesIn(reference.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, CrashSafety, ::testing::ValuesIn(kinds()),

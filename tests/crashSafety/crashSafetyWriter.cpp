@@ -14,6 +14,8 @@
 // Exit status: 0 when the writer wrote, 1 when it did not, 2 on a usage
 // error.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -159,7 +161,9 @@ bool sendReport(Program& p, int generation) {
   for (int row = 0; row < 40; ++row)
     report +=
         "Generation " + std::to_string(generation) + " row " + std::to_string(row) + " of the call charges\n";
-  for (char c : std::string_view("REPORT.TXT\r"))
+  // The name, then Enter once more for the message box of a report that
+  // could not be written.
+  for (char c : std::string_view("REPORT.TXT\r\r"))
     p.tm.machine().keyboard().pushChar(static_cast<std::uint8_t>(c));
   return charges::sendChargeReport(report, charges::destination::file) == charges::SendResult::sent;
 }
@@ -171,6 +175,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s KIND DIRECTORY GENERATION\n", argv[0]);
     return 2;
   }
+  // A save that waits for the user it will never get fails the test
+  // instead of holding it up.
+  ::alarm(60);
   const std::string_view kind = argv[1];
   const int generation = std::atoi(argv[3]);
   Program p(argv[2]);
