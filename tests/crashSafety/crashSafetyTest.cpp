@@ -199,11 +199,11 @@ TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
       EXPECT_EQ(finished[target], fresh[target])
           << target << " after a save that followed a kill at step " << killAt;
     }
-    // A converted file is not converted again: the second load finds the
-    // current form.
-    if (kind.name != std::string("conversion") || tookNew.count("A.IC") == 0 || again.status != 1) {
-      EXPECT_EQ(again.status, 0) << "the save after a kill at step " << killAt;
-    }
+    // A file the kill left converted is not converted again: the second load
+    // finds the current form, which the writer counts as nothing written.
+    const bool leftConverted =
+        kind.name == std::string("conversion") && after.count("A.IC") && after.at("A.IC") == fresh["A.IC"];
+    EXPECT_EQ(again.status, leftConverted ? 1 : 0) << "the save after a kill at step " << killAt;
   }
   // Each file was written in its steps: made, at least one part, flushed,
   // closed, renamed, its directory synced.
