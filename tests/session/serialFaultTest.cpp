@@ -250,13 +250,21 @@ std::vector<Part> fetchedParts(const ScriptedExchange& ex) {
   return parts;
 }
 
-// The messages the user was shown, in order ("T15, T16").
+// The messages the user was shown, in order, repeats counted ("T15 x3, T16").
 std::string messagesShown(const Log& entries) {
-  std::string shown;
+  std::vector<std::pair<std::string, int>> runs;
   for (const std::string& e : entries) {
     if (e.rfind("message ", 0) != 0) continue;
+    if (!runs.empty() && runs.back().first == e.substr(8)) {
+      ++runs.back().second;
+    } else {
+      runs.emplace_back(e.substr(8), 1);
+    }
+  }
+  std::string shown;
+  for (const auto& [text, times] : runs) {
     if (!shown.empty()) shown += ", ";
-    shown += e.substr(8);
+    shown += text + (times > 1 ? " x" + std::to_string(times) : "");
   }
   return shown;
 }
