@@ -23,7 +23,7 @@ namespace {
 // the N-th step of the whole-file writes it makes, counted from 1 across
 // writes: after the temporary file is made, after each chunk written, after
 // the flush, after the close, after the rename and after the directory sync.
-// Without the variable a step does nothing but count.
+// Without the variable a step does nothing.
 void step() {
   static const long killAt = [] {
     const char* value = std::getenv("PBXCON_KILL_AT_STEP");
