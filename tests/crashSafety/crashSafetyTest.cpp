@@ -61,9 +61,15 @@ WriterRun runWriter(const std::string& kind, const fs::path& directory, int gene
                     std::optional<int> killAt = std::nullopt) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "PBXCON_KILL_AT_STEP=", 20) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "PBXCON_KILL_AT_STEP=", 20) != 0 && std::strncmp(*e, "TMPDIR=", 7) != 0) {
+      env.emplace_back(*e);
+    }
   }
   if (killAt) env.push_back("PBXCON_KILL_AT_STEP=" + std::to_string(*killAt));
+  // The writer's test machine makes a temporary directory of its own, which
+  // a killed writer cannot remove: it goes with this one.
+  const sim::TempDirectory writerTemporaries;
+  env.push_back("TMPDIR=" + writerTemporaries.path().string());
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
