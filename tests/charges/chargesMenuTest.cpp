@@ -312,9 +312,10 @@ void answerCounters(sim::SerialPeer& line) {
     const bool countersRequest = packet[0] == 0x81 && packet[1] == 6;
     packet.clear();
     if (!countersRequest) return;
+    // 21 and the 128 counter bytes: 43 packets of three bytes each.
     std::vector<std::uint8_t> reply{0x03, 21, 0, 0};
-    for (int p = 1; p < 43; ++p) reply.insert(reply.end(), {0x03, 0, 0, 0});
-    reply.insert(reply.end(), {0x81, 0, 0, 0});
+    for (int p = 1; p < 42; ++p) reply.insert(reply.end(), {0x03, 0, 0, 0});
+    reply.insert(reply.end(), {0x83, 0, 0, 0});
     line.send(reply);
   });
 }
