@@ -20,7 +20,11 @@ const Expected usageError{true, false, 0, {}};
 
 std::string describe(const std::vector<std::string_view>& arguments) {
   std::string text;
-  for (std::string_view a : arguments) text += "[" + std::string(a) + "] ";
+  for (std::string_view a : arguments) {
+    text += '[';
+    text += a;
+    text += "] ";
+  }
   return text;
 }
 

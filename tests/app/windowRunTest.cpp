@@ -14,8 +14,10 @@ namespace {
 constexpr std::uint8_t enter = 13;
 
 std::string show(int left, int top, int right, int bottom) {
-  return "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
-         std::to_string(bottom) + ")";
+  std::string text = "(";
+  text += std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
+          std::to_string(bottom) + ")";
+  return text;
 }
 std::string frameOf(const ui::WindowRecord& w) {
   return show(w.frameLeft, w.frameTop, w.frameRight, w.frameBottom);

@@ -107,8 +107,8 @@ TEST_F(ChargeReportText, BlocksFollowTheModel) {
     ASSERT_EQ(lines.size(), 6 + 3 * c.firstNumbers.size() + 1);
     for (std::size_t b = 0; b < c.firstNumbers.size(); ++b) {
       const std::string numbers = lines[6 + 3 * b];
-      EXPECT_EQ(numbers.substr(7, 3), "#" + std::to_string(c.firstNumbers[b])) << numbers;
-      EXPECT_EQ(numbers.substr(7 + 7 * 8, 3), "#" + std::to_string(c.firstNumbers[b] + 7)) << numbers;
+      EXPECT_EQ(numbers.substr(7, 3), '#' + std::to_string(c.firstNumbers[b])) << numbers;
+      EXPECT_EQ(numbers.substr(7 + 7 * 8, 3), '#' + std::to_string(c.firstNumbers[b] + 7)) << numbers;
     }
   }
 }

@@ -23,7 +23,7 @@ TEST(ExtensionMasks, ShownDigitsAndEntryText) {
       {0x00, 8, dots(8), ""},
       {0x05, 8, "1" + dot + "3" + dots(5), "13"},
       {0xFF, 8, "12345678", "12345678"},
-      {0x81, 8, "1" + dots(6) + "8", "18"},
+      {0x81, 8, '1' + dots(6) + "8", "18"},
       // Three lines: three places, and bits of missing extensions are not shown.
       {0xFF, 3, "123", "123"},
       {0x0A, 3, dot + "2" + dot, "2"},

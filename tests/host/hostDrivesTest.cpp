@@ -21,7 +21,10 @@ struct TempDir {
 // The DOS form of a host directory on a C: that is the host's root.
 std::string onRootDrive(const fs::path& host) {
   std::string dos = "C:";
-  for (const auto& name : host.relative_path()) dos += "\\" + name.string();
+  for (const auto& name : host.relative_path()) {
+    dos += '\\';
+    dos += name.string();
+  }
   for (char& c : dos) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return dos;
 }

@@ -22,7 +22,10 @@ Bytes operator+(Bytes a, const Bytes& b) {
 
 std::string show(const std::vector<Bytes>& messages) {
   std::string text;
-  for (const Bytes& m : messages) text += "[" + hex(m) + "]";
+  for (const Bytes& m : messages) {
+    text += '[';
+    text += hex(m) + "]";
+  }
   return text;
 }
 

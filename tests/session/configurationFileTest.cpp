@@ -76,8 +76,8 @@ class ConfigurationFileTest : public testing::Test {
  protected:
   ConfigurationFileTest() {
     for (int n : {1, 2, 3, 4, 5, 6, 7, 207, 208, 209, 210, 211, 235, 258})
-      texts.set(text::Category::text, n, "<" + std::to_string(n) + ">");
-    for (int n = 120; n <= 128; ++n) texts.set(text::Category::text, n, "M" + std::to_string(n));
+      texts.set(text::Category::text, n, '<' + std::to_string(n) + ">");
+    for (int n = 120; n <= 128; ++n) texts.set(text::Category::text, n, 'M' + std::to_string(n));
     texts.makeCurrent();
     session.screen = &screen;
     session.programDirectory = "C:\\";

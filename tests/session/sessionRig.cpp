@@ -81,7 +81,7 @@ std::string describe(const char* side, const Bytes& message) {
   std::string text = std::string(side) + " " + std::to_string(message[0]);
   const bool indexed = message[0] == session::command::lineRecord || message[0] == session::reply::record ||
                        message[0] == session::reply::acknowledgement || message[0] == session::reply::refusal;
-  if (indexed && message.size() > 1) text += ":" + std::to_string(message[1]);
+  if (indexed && message.size() > 1) text += ':' + std::to_string(message[1]);
   if (message.size() > 2) text += " (" + std::to_string(message.size()) + ")";
   return text;
 }
@@ -215,7 +215,7 @@ std::vector<Bytes> ScriptedExchange::answer(const Bytes& message) {
 
 SessionRig::SessionRig() {
   for (int n : {8, 9, 10, 11, 12, 13, 14, 15, 16, 235}) {
-    texts.set(text::Category::text, n, "T" + std::to_string(n));
+    texts.set(text::Category::text, n, 'T' + std::to_string(n));
   }
   texts.set(text::Category::text, 305, "T305 ");
   texts.set(text::Category::text, 306, " T306");

@@ -84,8 +84,7 @@ TEST(PushButtons, PressHitsTheButtonsRectangleIncludingItsEdges) {
       {125, 117, true, 0}, {125, 108, false, 0}, {150, 116, false, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("(" + std::to_string(c.px) + ", " + std::to_string(c.py) + ")" +
-                 (c.enabled ? "" : " disabled"));
+    SCOPED_TRACE(testing::Message() << "(" << c.px << ", " << c.py << ")" << (c.enabled ? "" : " disabled"));
     InputScreen s;
     initMouse();
     const int i = createButton(100, 100, 50, "OK", 0);

@@ -151,8 +151,10 @@ int clientColour(int window) {
 }
 
 std::string show(int left, int top, int right, int bottom) {
-  return "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
-         std::to_string(bottom) + ")";
+  std::string text = "(";
+  text += std::to_string(left) + "," + std::to_string(top) + ")-(" + std::to_string(right) + "," +
+          std::to_string(bottom) + ")";
+  return text;
 }
 
 std::string show(const WindowRect& r) { return show(r.left, r.top, r.right, r.bottom); }
@@ -230,7 +232,9 @@ std::string InteractionTest::stackOrder() const {
   std::string order;
   for (int p = 0; p < openCount(); ++p) {
     for (int i = 0; i < windowCount(); ++i) {
-      if (rec(i).open == 1 && rec(i).stackPos == p) order += (order.empty() ? "" : " ") + std::to_string(i);
+      if (rec(i).open != 1 || rec(i).stackPos != p) continue;
+      if (!order.empty()) order += ' ';
+      order += std::to_string(i);
     }
   }
   return order;

@@ -13,7 +13,10 @@ using Key = pc::Keyboard;
 // The rows the open choice list offers, separated by "|".
 std::string listRows(const ListBox& list) {
   std::string rows;
-  for (int k = 0; k < list.count; ++k) rows += (k ? "|" : "") + std::string(list.items[k]);
+  for (int k = 0; k < list.count; ++k) {
+    if (k) rows += '|';
+    rows += list.items[k];
+  }
   return rows;
 }
 

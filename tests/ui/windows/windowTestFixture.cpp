@@ -65,7 +65,9 @@ std::string WindowTest::stackOrder() const {
   std::string order;
   for (int p = 0; p < openCount(); ++p) {
     for (int i = 0; i < windowCount(); ++i) {
-      if (rec(i).open == 1 && rec(i).stackPos == p) order += (order.empty() ? "" : " ") + std::to_string(i);
+      if (rec(i).open != 1 || rec(i).stackPos != p) continue;
+      if (!order.empty()) order += ' ';
+      order += std::to_string(i);
     }
   }
   return order;
