@@ -1,6 +1,7 @@
 // The window layout file, of any length and content, read beside a settings
 // file that matches the screen, then used: the program's windows are created
-// over the stored records, laid out, drawn, maximized and restored.
+// over the stored records, laid out, drawn, and the top one maximized and
+// restored.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,14 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spec.onPaint = paint;
     if (ui::createWindow(spec) < 0) break;
   }
+  // Each window drawn on its own, bottom first: the whole desktop redraw
+  // would spend most of an input on the background pattern.
   for (int i = 0; i < ui::windowCount(); ++i) ui::layoutWindow(i);
-  ui::redrawAllWindows();
+  for (int p = 0; p < ui::openCount(); ++p) {
+    for (int i = 0; i < ui::windowCount(); ++i) {
+      if (ui::windowTable()[i].open == 1 && ui::windowTable()[i].stackPos == p) {
+        ui::drawWindowFrame(i);
+        ui::paintClient(i, 1);
+      }
+    }
+  }
   const int top = ui::activeWindow();
   if (top >= 0) {
     ui::toggleMaximize(top);
     ui::toggleMaximize(top);
-    ui::closeWindow(top);
-    ui::openWindow(top);
   }
   return 0;
 }

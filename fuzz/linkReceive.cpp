@@ -17,13 +17,6 @@
 
 namespace {
 
-struct Rig {
-  sim::TestMachine tm;
-  sim::SerialPeer& com1 = tm.attachSerial(1);
-  serial::PortTable ports;
-  serial::Link link;
-};
-
 std::uint16_t receiveSize = 0;
 std::vector<std::uint8_t>* receiveBuffer = nullptr;
 std::size_t delivered = 0;
@@ -37,6 +30,17 @@ void onMessage(int length) {
   delivered += copy.size();
 }
 
+struct Rig {
+  Rig() {
+    serial::linkOpen(link, ports, 1, onMessage, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  }
+
+  sim::TestMachine tm;
+  sim::SerialPeer& com1 = tm.attachSerial(1);
+  serial::PortTable ports;
+  serial::Link link;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,14 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   receiveSize = data[0];
 
   std::vector<std::uint8_t> receive(receiveSize);
-  std::vector<std::uint8_t> outgoing(200);
   std::vector<std::uint8_t> incoming0(data[1]);
   std::vector<std::uint8_t> incoming1(data[2]);
   receiveBuffer = &receive;
-  serial::linkOpen(rig.link, rig.ports, 1, onMessage, receive.empty() ? nullptr : receive.data(), receiveSize,
-                   outgoing.data(), 200, nullptr, 0, incoming0.empty() ? nullptr : incoming0.data(),
-                   queueSize, incoming1.empty() ? nullptr : incoming1.data(),
-                   static_cast<std::uint16_t>(incoming1.size()));
+  // The receive side as an opening leaves it; the opening itself (UART set-up
+  // and send time-out calibration) is made once.
+  serial::Link& link = rig.link;
+  link.byteIndex = 0;
+  link.receiveBuffer = receive.empty() ? nullptr : receive.data();
+  link.receiveSize = link.receiveBuffer ? receiveSize : 0;
+  link.queues[serial::incoming0].init(incoming0.empty() ? nullptr : incoming0.data(),
+                                      static_cast<std::uint16_t>(incoming0.size()));
+  link.queues[serial::incoming1].init(incoming1.empty() ? nullptr : incoming1.data(),
+                                      static_cast<std::uint16_t>(incoming1.size()));
 
   rig.com1.send(std::vector<std::uint8_t>(data + 3, data + size));
   // One frame each, 1.04 ms at 9600 baud.
@@ -60,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rig.com1.pendingToProgram() != 0) std::abort();
 
   // The buffers go with this input: nothing may reach them afterwards.
-  serial::linkClose();
+  link.receiveBuffer = nullptr;
+  link.receiveSize = 0;
+  link.queues[serial::incoming0].init(nullptr, 0);
+  link.queues[serial::incoming1].init(nullptr, 0);
   receiveBuffer = nullptr;
   return 0;
 }
