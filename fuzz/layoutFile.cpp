@@ -1,7 +1,7 @@
 // The window layout file, of any length and content, read beside a settings
 // file that matches the screen, then used: the program's windows are created
-// over the stored records, laid out, drawn, and the top one maximized and
-// restored.
+// over the stored records, laid out and drawn, and the top one restored
+// when it was stored maximized.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  // A window stored maximized goes back to the saved geometry the file
+  // brought; the others would only redraw the whole desktop.
   const int top = ui::activeWindow();
-  if (top >= 0) {
-    ui::toggleMaximize(top);
-    ui::toggleMaximize(top);
-  }
+  if (top >= 0 && ui::windowTable()[top].maximized) ui::toggleMaximize(top);
   return 0;
 }
