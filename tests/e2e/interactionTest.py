@@ -17,8 +17,8 @@ DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
 
 # Page pixels on the 640 x 350 screen with its 8-pixel text lines.
 FILE_TITLE = (30, 20)         # the first menu's title, "File"
-IN_PULL_DOWN = (14, 35)       # its pull-down above the entries, desktop while it is closed
-EXIT_ENTRY = (30, 100)        # the exit entry, the last of the pull-down
+IN_PULL_DOWN = (14, 50)       # its pull-down beside the second entry, desktop while it is closed
+EXIT_ENTRY = (30, 143)        # the exit entry, the last of the pull-down
 # The call-charge window opens at (5, 32)-(605, 332); its title bar runs
 # down to y 47 below the four rows that resize it.
 CHARGES_TITLE = (300, 40)
@@ -120,11 +120,11 @@ def menu_by_mouse(program, display):
 
 def window_drag(program, display):
     with Session(program, display) as session:
-        # Both main windows are closed at first; the window menu's open
-        # command lists them and Enter takes the first, the call-charge window.
+        # The help window and both main windows are closed at first; the
+        # window menu's open command lists them, the call-charge window second.
         session.keys("alt+w", "o")
         time.sleep(SETTLE_SECONDS)
-        session.keys("Return")
+        session.keys("Down", "Return")
         session.wait(shows(LEFT_OF_CHARGES, WHITE), "the call-charge window opened")
         if not close_to(WindowImage(session.env, session.window).page(*RIGHT_OF_CHARGES), DESKTOP):
             raise Failure("the desktop is not shown right of the window")
