@@ -35,16 +35,26 @@ std::vector<std::uint8_t> fileBytes(const std::string& content) {
   return std::vector<std::uint8_t>(content.begin(), content.end());
 }
 
+// The console with the access password SECRET, started against the
+// simulated exchange on COM1, with the fetch it starts by itself.
+class SessionRun : public ::testing::Test {
+ protected:
+  sim::Driver& start() {
+    settings::SettingsFile stored = vgaSettings();
+    stored.accessPassword = settings::packText("SECRET");
+    console.withLanguage().withSettings(stored);
+    return console.keepStartupFetch().start();
+  }
+
+  Console console;
+  support::ExchangeLine line{console.machine(), 1};
+};
+
 // A whole working session of a user against the simulated exchange on COM1:
 // the fetch at start, the login, a save, a send of a changed configuration,
 // and the end with the closing message.
-TEST(SessionRun, FetchLoginSaveSendAndLeave) {
-  Console console;
-  settings::SettingsFile stored = vgaSettings();
-  stored.accessPassword = settings::packText("SECRET");
-  console.withLanguage().withSettings(stored);
-  support::ExchangeLine line(console.machine(), 1);
-  sim::Driver& user = console.keepStartupFetch().start();
+TEST_F(SessionRun, FetchLoginSaveSendAndLeave) {
+  sim::Driver& user = start();
   app::Program& program = console.program();
   const session::Session& session = program.session;
 
@@ -52,14 +62,14 @@ TEST(SessionRun, FetchLoginSaveSendAndLeave) {
   // exchange information box, and its OK lets the fetch go on.
   user.runUntil([&] { return session.statusShown; }, "the fetch's status box");
   user.runUntil([&] { return !session.statusShown && ui::popupOpen(); }, "the exchange information box");
-  ASSERT_FALSE(line.exchange().received().empty())
-      << "the exchange heard nothing";
+  ASSERT_FALSE(line.exchange().received().empty()) << "the exchange heard nothing";
   EXPECT_EQ(line.exchange().received().front(), std::vector<std::uint8_t>{2});
   user.key(enter);
   const int lastRecord = line.exchange().lastRecordIndex();
   user.runUntil(
       [&] {
-        return transferredPart(program.image, lastRecord) == transferredPart(line.exchange().image(), lastRecord);
+        return transferredPart(program.image, lastRecord) ==
+               transferredPart(line.exchange().image(), lastRecord);
       },
       "every line record");
   user.runUntil([&] { return !ui::popupOpen(); }, "the end of the fetch");
@@ -107,13 +117,8 @@ TEST(SessionRun, FetchLoginSaveSendAndLeave) {
 // line's kind in the line dialog and the special line switched in the
 // exchange menu, then the whole configuration sent, fetched again, and both
 // changes seen in what the exchange gave back.
-TEST(SessionRun, ALineKindAndAnExchangeSettingChangedSentAndFetchedAgain) {
-  Console console;
-  settings::SettingsFile stored = vgaSettings();
-  stored.accessPassword = settings::packText("SECRET");
-  console.withLanguage().withSettings(stored);
-  support::ExchangeLine line(console.machine(), 1);
-  sim::Driver& user = console.keepStartupFetch().start();
+TEST_F(SessionRun, ALineKindAndAnExchangeSettingChangedSentAndFetchedAgain) {
+  sim::Driver& user = start();
   app::Program& program = console.program();
   const session::Session& session = program.session;
   const int lastRecord = line.exchange().lastRecordIndex();
@@ -124,7 +129,8 @@ TEST(SessionRun, ALineKindAndAnExchangeSettingChangedSentAndFetchedAgain) {
     user.runUntil(
         [&] {
           return !ui::popupOpen() && session.timeoutCounter == session::noTimeout &&
-                 transferredPart(program.image, lastRecord) == transferredPart(line.exchange().image(), lastRecord);
+                 transferredPart(program.image, lastRecord) ==
+                     transferredPart(line.exchange().image(), lastRecord);
         },
         "the end of the fetch");
   };
