@@ -16,10 +16,10 @@
 
 #include "config/exchangeImage.h"
 #include "link/link.h"
-#include "quietScreen.h"
 #include "session/protocol.h"
 #include "session/session.h"
 #include "sim/testMachine.h"
+#include "support/quietScreen.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Rig {
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};
-  fuzzing::QuietScreen screen;
+  support::QuietScreen screen;
   std::array<std::uint8_t, config::imageSize> defaults{};
 };
 

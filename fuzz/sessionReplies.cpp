@@ -17,11 +17,11 @@
 #include "config/exchangeImage.h"
 #include "link/link.h"
 #include "pc/dos.h"
-#include "quietScreen.h"
 #include "session/protocol.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "sim/testMachine.h"
+#include "support/quietScreen.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Rig {
   config::ExchangeImage image;
   serial::Link link;
   std::optional<session::Session> session;
-  fuzzing::QuietScreen screen;
+  support::QuietScreen screen;
   bool linkOpen = false;
 };
 

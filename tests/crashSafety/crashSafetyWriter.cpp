@@ -38,6 +38,7 @@
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
 #include "sim/testMachine.h"
+#include "support/quietScreen.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
@@ -46,29 +47,6 @@
 #include "ui/windows/windowManager.h"
 
 namespace {
-
-// A screen that names the file A.IC wherever the session asks for one and
-// shows nothing.
-class NamingScreen : public session::SessionScreen {
- public:
-  void openStatus(const std::string&) override {}
-  void updateStatus(const std::string&) override {}
-  void closeStatus() override {}
-  void message(const std::string&) override {}
-  void message3(const std::string&, const std::string&, const std::string&) override {}
-  bool confirm(const std::string&) override { return true; }
-  void setEntryEnabled(session::Entry, bool) override {}
-  void applyModeRules() override {}
-  void showExchangeInfo() override {}
-  void refreshWindow(session::Window) override {}
-  void openWindow(session::Window) override {}
-  void lineDialog(int) override {}
-  void lineCharge(int) override {}
-  std::optional<std::string> askText(const std::string&, int) override { return "A"; }
-  std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
-    return "C:\\A.IC";
-  }
-};
 
 // What the program has up when it saves: graphics, the window tables, the
 // dialogs, the texts, the image, the session and the charges.
@@ -83,6 +61,9 @@ struct Program {
     texts.makeCurrent();
     ui::initSaveUnder();
     session.programDirectory = "C:\\";
+    // The file is A.IC wherever the session asks for one.
+    screen.typedText = "A";
+    screen.chosenFile = "C:\\A.IC";
     session.screen = &screen;
     // Cheap hashing and a fixed salt: every run writes the same settings.
     settings.passwordCost = 4;
@@ -105,7 +86,7 @@ struct Program {
   serial::Link link;
   session::Session session{image, link};
   charges::Charges charges;
-  NamingScreen screen;
+  support::QuietScreen screen;
 };
 
 bool saveConfiguration(Program& p, int generation) {

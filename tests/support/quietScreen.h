@@ -5,10 +5,12 @@
 
 #include "session/session.h"
 
-namespace fuzzing {
+namespace support {
 
-// A screen that shows nothing, says yes to every question and chooses
-// `chosenFile` in the file selector.
+// A screen that shows nothing, says yes to every question, types `typedText`
+// where a text is asked for and chooses `chosenFile` in the file selector
+// (nothing: cancelled). For programs that run the session's flows without a
+// console: fuzz targets and the crash-safety writer.
 class QuietScreen : public session::SessionScreen {
  public:
   void openStatus(const std::string&) override {}
@@ -28,12 +30,13 @@ class QuietScreen : public session::SessionScreen {
   void openWindow(session::Window) override {}
   void lineDialog(int) override {}
   void lineCharge(int) override {}
-  std::optional<std::string> askText(const std::string&, int) override { return std::nullopt; }
+  std::optional<std::string> askText(const std::string&, int) override { return typedText; }
   std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
     return chosenFile;
   }
 
+  std::optional<std::string> typedText;
   std::optional<std::string> chosenFile;
 };
 
-}  // namespace fuzzing
+}  // namespace support
