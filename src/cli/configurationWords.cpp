@@ -1,0 +1,534 @@
+#include "cli/configurationWords.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "cli/cp437.h"
+#include "config/exchangeImage.h"
+#include "config/exchangeModel.h"
+#include "configMenu/extensionMasks.h"
+#include "configMenu/lineDialogTexts.h"
+#include "configMenu/menuTexts.h"
+#include "configMenu/modelDialogTexts.h"
+#include "configMenu/slotDialogTexts.h"
+#include "text/textTable.h"
+
+namespace cli {
+
+namespace {
+
+namespace header = config::header;
+namespace record = config::record;
+namespace infoText = configMenu::textNumber;
+namespace menuNumber = configMenu::menuNumber;
+namespace modelText = configMenu::modelText;
+namespace slotText = configMenu::slotText;
+namespace lineText = configMenu::lineDialog::textNumber;
+
+constexpr std::size_t fileSize = session::configurationFileSize;
+
+// What a text shows for a side that lacks the field, and for an empty value.
+constexpr std::string_view absentWords = "(not in use)";
+constexpr std::string_view emptyWords = "\"\"";
+// Columns of the line table and the exchange-wide labels keep this apart.
+constexpr std::string_view gap = "  ";
+
+std::string words(int textNumber) { return cp437ToUtf8(text::text(textNumber)); }
+std::string menuWords(int menuNumber) { return cp437ToUtf8(text::menu(menuNumber)); }
+std::string number(int n) { return std::to_string(n); }
+
+// A field's name as a dialog spells it in a prompt, a row or a menu entry:
+// without the blanks around it, the dots of a menu entry or a closing colon.
+std::string labelOf(std::string words) {
+  const auto trimEnd = [&words] {
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+  };
+  trimEnd();
+  if (words.ends_with("...")) words.resize(words.size() - 3);
+  if (words.ends_with(':')) words.pop_back();
+  trimEnd();
+  return words.substr(std::min(words.find_first_not_of(' '), words.size()));
+}
+
+// Code points, which is what a terminal column counts for these texts.
+std::size_t widthOf(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  const std::size_t w = widthOf(s);
+  return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+std::string trimmedEnd(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+Field field(std::string key, std::string label, std::string text, FieldValue value, std::size_t offset,
+            std::size_t size) {
+  return Field{std::move(key), std::move(label), std::move(text), std::move(value), offset, size};
+}
+
+// A line by its number, as the line list names it: "Extension 21", "Trunk 51".
+std::string lineWords(int lineNumber) {
+  const int index = config::lineIndexOf(lineNumber);
+  if (index < 0) return "#" + number(lineNumber);
+  const bool extension = index < config::firstTrunkIndex;
+  return words(extension ? infoText::extensionBefore : infoText::trunkBefore) + number(lineNumber) +
+         words(extension ? infoText::extensionAfter : infoText::trunkAfter);
+}
+
+// A line as the special line list and the line settings title name it.
+std::string lineTitle(int lineNumber) {
+  return words(lineText::titleBefore) + number(lineNumber) + words(lineText::titleAfter);
+}
+
+std::string maskWords(std::uint8_t mask, int lineCount) {
+  return cp437ToUtf8(configMenu::maskDigits(mask, lineCount));
+}
+
+// A value from a row of texts, or the number itself where the row has none.
+std::string valueWords(int firstText, int values, int v) {
+  return v < values ? words(firstText + v) : number(v);
+}
+
+std::string switchWords(int v) { return words(v != 0 ? lineText::switchOn : lineText::switchOff); }
+
+std::vector<Field> describeExchange(config::ConstImageHeader h) {
+  std::vector<Field> fields;
+  const auto add = [&fields](std::string key, std::string label, std::string text, FieldValue value,
+                             std::size_t offset, std::size_t size) {
+    fields.push_back(
+        field(std::move(key), std::move(label), std::move(text), std::move(value), offset, size));
+  };
+  const auto byte = [&h](std::size_t offset) { return static_cast<int>(h.bytes()[offset]); };
+
+  const int model = config::exchangeModelOf(h);
+  add("model", words(modelText::modelTitle), cp437ToUtf8(config::modelName(h)),
+      model < 0 ? FieldValue{} : FieldValue{model}, 0, 0);
+  add("exchangeType", labelOf(words(infoText::typeBefore)), number(h.exchangeType()),
+      byte(header::exchangeType), header::exchangeType, 1);
+  add("cardCount", labelOf(words(infoText::cardsBefore)), number(h.cardCount()), byte(header::cardCount),
+      header::cardCount, 1);
+  add("lineCount", labelOf(words(infoText::linesBefore)), number(h.lineCount()), byte(header::lineCount),
+      header::lineCount, 1);
+  add("variant", words(modelText::variantTitle),
+      words(h.trunkPositionsPerCard() == 10 ? modelText::variantTen : modelText::variantEight),
+      byte(header::variant), header::variant, 1);
+
+  // Minor versions have two decimal digits: 3.05 is not 3.50.
+  char minor[8];
+  std::snprintf(minor, sizeof minor, "%02d", h.versionMinor());
+  add("version", labelOf(words(infoText::versionBefore)),
+      number(h.versionMajor()) + words(infoText::versionBetween) + minor + words(infoText::versionAfter),
+      number(h.versionMajor()) + "." + minor, header::versionMajor, 2);
+  add("languageNumber", labelOf(words(infoText::languageBefore)), number(h.languageNumber()),
+      static_cast<int>(h.languageNumber()), header::languageNumber, 2);
+
+  add("mode", words(modelText::modeTitle), words(h.mode() != 0 ? modelText::modeOne : modelText::modeZero),
+      byte(header::mode), header::mode, 1);
+  add("specialFlag", labelOf(menuWords(menuNumber::specialFlag)),
+      words(h.specialFlag() == 1 ? modelText::specialOn : modelText::specialOff), byte(header::specialFlag),
+      header::specialFlag, 1);
+  add("specialLine", words(modelText::specialTitle),
+      h.specialLine() == 0 ? words(modelText::noSpecialLine)
+                           : lineTitle(h.specialLine() + config::firstExtensionNumber - 1),
+      byte(header::specialLine), header::specialLine, 1);
+
+  add("targetNumber", words(modelText::targetTitle),
+      h.targetNumber() == 0 ? words(modelText::fourGroups) : lineWords(h.targetNumber()),
+      byte(header::targetNumber), header::targetNumber, 1);
+  for (int g = 1; g <= header::groupCount; ++g) {
+    add("groupMask" + number(g),
+        labelOf(words(slotText::groupRowBefore) + number(g) + words(slotText::groupRowAfter)),
+        maskWords(h.groupMask(g), h.lineCount()), h.groupMask(g), header::groupMasks + g - 1, 1);
+  }
+
+  add("lineNumberA", words(slotText::lineALabel), lineWords(h.lineNumberA()), byte(header::lineNumberA),
+      header::lineNumberA, 1);
+  add("lineNumberB", words(slotText::lineBLabel), lineWords(h.lineNumberB()), byte(header::lineNumberB),
+      header::lineNumberB, 1);
+  add("digitsA", labelOf(words(modelText::digitsAPrompt)), h.digitsA(), h.digitsA(), header::digitsA,
+      header::digitsFieldSize);
+  add("digitsB", labelOf(words(modelText::digitsBPrompt)), h.digitsB(), h.digitsB(), header::digitsB,
+      header::digitsFieldSize);
+
+  for (int k = 0; k < header::slotCount; ++k) {
+    const std::string digits = h.slotDigits(k);
+    add("numberSlot" + number(k), labelOf(words(slotText::slotNumberPromptBefore) + number(k)), digits,
+        digits, header::numberSlots + k * header::slotSize, header::slotSize);
+    add("slotMask" + number(k),
+        labelOf(words(slotText::slotMaskRowBefore) + number(k) + words(slotText::slotMaskRowMask)),
+        maskWords(h.slotMask(k), h.lineCount()), h.slotMask(k), header::slotMasks + k, 1);
+  }
+  return fields;
+}
+
+LineDescription describeLine(const config::ExchangeImage& image, int lineIndex) {
+  LineDescription line{lineIndex, config::lineNumber(lineIndex), {}};
+  const config::ConstLineRecord r = image.record(lineIndex);
+  const std::size_t base = config::recordsOffset + lineIndex * config::recordSize;
+  const bool extension = lineIndex < config::firstTrunkIndex;
+  const auto add = [&line, base](std::string key, int label, std::string text, FieldValue value,
+                                 std::size_t offset, std::size_t size) {
+    line.fields.push_back(
+        field(std::move(key), words(label), std::move(text), std::move(value), base + offset, size));
+  };
+
+  if (extension) {
+    add("class", lineText::classLabel,
+        valueWords(lineText::firstClassName, configMenu::lineDialog::classValues, r.lineClass()),
+        r.lineClass(), record::lineClass, 1);
+    add("kind", lineText::kindLabel,
+        valueWords(lineText::firstKindName, configMenu::lineDialog::kindValues, r.lineKind()), r.lineKind(),
+        record::lineKind, 1);
+  }
+  // The line list's words for "none" and "an external number"; another line
+  // as the line settings show it.
+  std::string target;
+  if (r.target() == record::targetNone) {
+    target = words(infoText::firstChoice);
+  } else if (r.target() == record::targetExternal) {
+    target = words(infoText::secondChoice);
+  } else {
+    target = "#" + number(r.target());
+  }
+  add("target", lineText::targetLabel, target, r.target(), record::target, 1);
+  if (extension) {
+    add("switchA", lineText::switchALabel, switchWords(r.switchA()), r.switchA(), record::switchA, 1);
+    if (image.hasLongFormat()) {
+      add("switchB", lineText::switchBLabel, switchWords(r.switchB()), r.switchB(), record::switchB, 1);
+    }
+  }
+  add("code", lineText::codeLabel, r.code(), r.code(), record::code, record::codeSize);
+  add("externalNumber", infoText::secondChoice, r.externalNumber(), r.externalNumber(),
+      record::externalNumber, record::externalNumberSize);
+  return line;
+}
+
+// The keys of two field lists in one order: those of `a`, with each key
+// that only `b` has placed after the key it follows in `b`.
+std::vector<std::string> mergedKeys(const std::vector<Field>& a, const std::vector<Field>& b) {
+  std::vector<std::string> keys;
+  for (const Field& f : a) keys.push_back(f.key);
+  std::size_t after = 0;
+  for (const Field& f : b) {
+    const auto found = std::find(keys.begin(), keys.end(), f.key);
+    if (found != keys.end()) {
+      after = static_cast<std::size_t>(found - keys.begin()) + 1;
+    } else {
+      keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(after), f.key);
+      ++after;
+    }
+  }
+  return keys;
+}
+
+const Field* find(const std::vector<Field>& fields, const std::string& key) {
+  const auto found =
+      std::find_if(fields.begin(), fields.end(), [&key](const Field& f) { return f.key == key; });
+  return found == fields.end() ? nullptr : &*found;
+}
+
+// The fields whose values differ, marking the bytes they read as shown.
+std::vector<FieldChange> compareFields(const std::vector<Field>& a, const std::vector<Field>& b,
+                                       std::vector<bool>& shown) {
+  std::vector<FieldChange> changes;
+  for (const std::string& key : mergedKeys(a, b)) {
+    const Field* fa = find(a, key);
+    const Field* fb = find(b, key);
+    if (fa && fb && fa->value == fb->value) continue;
+    FieldChange change{key, (fb ? fb : fa)->label, {}, {}};
+    for (const Field* f : {fa, fb}) {
+      if (!f) continue;
+      std::fill_n(shown.begin() + static_cast<std::ptrdiff_t>(f->offset), f->size, true);
+    }
+    if (fa) change.a = *fa;
+    if (fb) change.b = *fb;
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+// A byte that no differing field reads, keyed by its offset in the header
+// or in its record; `where` names which ("header", "record").
+FieldChange rawChange(std::string_view where, std::size_t offset, std::size_t within, std::uint8_t a,
+                      std::uint8_t b) {
+  const std::string key = "byte" + number(static_cast<int>(within));
+  const std::string label = std::string(where) + " byte " + number(static_cast<int>(within));
+  const auto side = [&](std::uint8_t v) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", v);
+    return field(key, label, hex, v, offset, 1);
+  };
+  return FieldChange{key, label, side(a), side(b)};
+}
+
+// JSON.
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonValue(const FieldValue& value) {
+  if (const int* n = std::get_if<int>(&value)) return number(*n);
+  if (const std::string* s = std::get_if<std::string>(&value)) return jsonString(*s);
+  return "null";
+}
+
+std::string jsonField(const Field& f) {
+  return "{\"label\": " + jsonString(f.label) + ", \"value\": " + jsonValue(f.value) +
+         ", \"text\": " + jsonString(f.text) + "}";
+}
+
+std::string jsonSide(const std::optional<Field>& f) {
+  if (!f) return "null";
+  return "{\"value\": " + jsonValue(f->value) + ", \"text\": " + jsonString(f->text) + "}";
+}
+
+std::string jsonChange(const FieldChange& c) {
+  return "{\"label\": " + jsonString(c.label) + ", \"a\": " + jsonSide(c.a) + ", \"b\": " + jsonSide(c.b) +
+         "}";
+}
+
+template <typename Item, typename Member>
+std::string jsonMembers(const std::vector<Item>& items, Member member) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += member(items[i]);
+  }
+  return out;
+}
+
+// A top-level block with one entry per line of output.
+std::string jsonBlock(const std::vector<std::string>& entries, char open, char close) {
+  std::string out(1, open);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out += (i == 0 ? "\n    " : ",\n    ") + entries[i];
+  }
+  if (!entries.empty()) out += "\n  ";
+  return out + close;
+}
+
+std::string jsonDocument(const std::vector<std::string>& exchange, const std::vector<std::string>& lines) {
+  return "{\n  \"exchange\": " + jsonBlock(exchange, '{', '}') +
+         ",\n  \"lines\": " + jsonBlock(lines, '[', ']') + "\n}\n";
+}
+
+std::string jsonLine(int lineNumber, int lineIndex, const char* name, const std::string& members) {
+  return "{\"number\": " + number(lineNumber) + ", \"index\": " + number(lineIndex) + ", \"" + name +
+         "\": {" + members + "}}";
+}
+
+// Text.
+
+std::string sideWords(const std::optional<Field>& f, bool withValue) {
+  if (!f) return std::string(absentWords);
+  std::string out = f->text.empty() ? std::string(emptyWords) : f->text;
+  if (withValue) {
+    if (const int* n = std::get_if<int>(&f->value)) {
+      out += " (" + number(*n) + ")";
+    } else if (const std::string* s = std::get_if<std::string>(&f->value)) {
+      out += " (" + (s->empty() ? std::string(emptyWords) : *s) + ")";
+    }
+  }
+  return out;
+}
+
+std::string changeWords(const FieldChange& c) {
+  // Two values that read the same, such as two "on" switches, are told
+  // apart by their raw values.
+  const bool sameWords = c.a && c.b && c.a->text == c.b->text;
+  return c.label + ": " + sideWords(c.a, sameWords) + " -> " + sideWords(c.b, sameWords) + "\n";
+}
+
+std::string lineTable(const std::vector<LineDescription>& lines) {
+  if (lines.empty()) return "";
+  // The columns are the fields of every line, in the order the lines give.
+  std::vector<Field> columns;
+  for (const LineDescription& line : lines) {
+    std::vector<Field> merged;
+    for (const std::string& key : mergedKeys(columns, line.fields)) {
+      const Field* known = find(columns, key);
+      merged.push_back(known ? *known : *find(line.fields, key));
+    }
+    columns = std::move(merged);
+  }
+
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> heading = {labelOf(words(lineText::titleBefore))};
+  for (const Field& c : columns) heading.push_back(c.label);
+  rows.push_back(heading);
+  for (const LineDescription& line : lines) {
+    std::vector<std::string> row = {number(line.number)};
+    for (const Field& c : columns) {
+      const Field* f = find(line.fields, c.key);
+      row.push_back(f ? f->text : "");
+    }
+    rows.push_back(std::move(row));
+  }
+
+  std::vector<std::size_t> widths(heading.size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], widthOf(row[i]));
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string cells;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      cells += padded(row[i], widths[i]);
+      if (i + 1 < row.size()) cells += gap;
+    }
+    out += trimmedEnd(cells) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+ConfigurationDescription describeConfiguration(const session::ConfigurationBytes& bytes) {
+  config::ExchangeImage image;
+  session::putConfiguration(image, bytes);
+  ConfigurationDescription description;
+  description.exchange = describeExchange(std::as_const(image).header());
+  for (int i = 0; i < config::lineCount; ++i) {
+    if (image.lineInUse(i)) description.lines.push_back(describeLine(image, i));
+  }
+  return description;
+}
+
+ConfigurationChanges compareConfigurations(const session::ConfigurationBytes& a,
+                                           const session::ConfigurationBytes& b) {
+  const ConfigurationDescription da = describeConfiguration(a);
+  const ConfigurationDescription db = describeConfiguration(b);
+  std::vector<bool> shown(fileSize, false);
+
+  ConfigurationChanges changes;
+  changes.exchange = compareFields(da.exchange, db.exchange, shown);
+
+  std::array<LineChanges, config::lineCount> lines{};
+  std::array<const LineDescription*, config::lineCount> inA{};
+  std::array<const LineDescription*, config::lineCount> inB{};
+  for (const LineDescription& line : da.lines) inA[line.lineIndex] = &line;
+  for (const LineDescription& line : db.lines) inB[line.lineIndex] = &line;
+  static const std::vector<Field> none;
+  for (int i = 0; i < config::lineCount; ++i) {
+    lines[i].lineIndex = i;
+    lines[i].number = config::lineNumber(i);
+    if (!inA[i] && !inB[i]) continue;
+    lines[i].changes = compareFields(inA[i] ? inA[i]->fields : none, inB[i] ? inB[i]->fields : none, shown);
+  }
+
+  for (std::size_t offset = 0; offset < fileSize; ++offset) {
+    if (a[offset] == b[offset] || shown[offset]) continue;
+    if (offset < config::headerSize) {
+      changes.exchange.push_back(rawChange("header", offset, offset, a[offset], b[offset]));
+    } else {
+      const std::size_t inRecords = offset - config::recordsOffset;
+      lines[inRecords / config::recordSize].changes.push_back(
+          rawChange("record", offset, inRecords % config::recordSize, a[offset], b[offset]));
+    }
+  }
+  for (LineChanges& line : lines) {
+    if (!line.changes.empty()) changes.lines.push_back(std::move(line));
+  }
+  return changes;
+}
+
+std::string showConfiguration(const session::ConfigurationBytes& bytes, bool json) {
+  const ConfigurationDescription d = describeConfiguration(bytes);
+  if (json) {
+    std::vector<std::string> exchange;
+    for (const Field& f : d.exchange) exchange.push_back(jsonString(f.key) + ": " + jsonField(f));
+    std::vector<std::string> lines;
+    for (const LineDescription& line : d.lines) {
+      lines.push_back(jsonLine(
+          line.number, line.lineIndex, "fields",
+          jsonMembers(line.fields, [](const Field& f) { return jsonString(f.key) + ": " + jsonField(f); })));
+    }
+    return jsonDocument(exchange, lines);
+  }
+
+  std::size_t labelWidth = 0;
+  for (const Field& f : d.exchange) labelWidth = std::max(labelWidth, widthOf(f.label) + 1);
+  std::string out;
+  for (const Field& f : d.exchange) {
+    out += trimmedEnd(padded(f.label + ":", labelWidth) + std::string(gap) + f.text) + "\n";
+  }
+  if (!d.lines.empty()) out += "\n" + lineTable(d.lines);
+  return out;
+}
+
+std::string diffConfigurations(const session::ConfigurationBytes& a, const session::ConfigurationBytes& b,
+                               bool json) {
+  const ConfigurationChanges changes = compareConfigurations(a, b);
+  if (json) {
+    std::vector<std::string> exchange;
+    for (const FieldChange& c : changes.exchange)
+      exchange.push_back(jsonString(c.key) + ": " + jsonChange(c));
+    std::vector<std::string> lines;
+    for (const LineChanges& line : changes.lines) {
+      lines.push_back(jsonLine(line.number, line.lineIndex, "changes",
+                               jsonMembers(line.changes, [](const FieldChange& c) {
+                                 return jsonString(c.key) + ": " + jsonChange(c);
+                               })));
+    }
+    return jsonDocument(exchange, lines);
+  }
+
+  std::string out;
+  for (const FieldChange& c : changes.exchange) out += changeWords(c);
+  for (const LineChanges& line : changes.lines) {
+    out += lineTitle(line.number) + ":\n";
+    for (const FieldChange& c : line.changes) out += std::string(gap) + changeWords(c);
+  }
+  return out;
+}
+
+bool configurationsDiffer(const session::ConfigurationBytes& a, const session::ConfigurationBytes& b) {
+  // The comparison lists every byte that differs, as a field or as a raw
+  // byte, so it is empty exactly when the bytes are equal.
+  return a != b;
+}
+
+}  // namespace cli
