@@ -459,6 +459,9 @@ ConfigurationChanges compareConfigurations(const session::ConfigurationBytes& a,
     lines[i].changes = compareFields(inA[i] ? inA[i]->fields : none, inB[i] ? inB[i]->fields : none, shown);
   }
 
+  // A differing byte outside every field, or inside a field whose value is
+  // the same on both sides (a digit after the end of a number), is shown on
+  // its own, so that no two different files compare as equal.
   for (std::size_t offset = 0; offset < fileSize; ++offset) {
     if (a[offset] == b[offset] || shown[offset]) continue;
     if (offset < config::headerSize) {
