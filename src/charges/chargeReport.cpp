@@ -123,22 +123,11 @@ std::string chargeSentence(const config::ExchangeImage& image, const ChargeSetti
   return out;
 }
 
-// DOS text mode: every LF goes out as CR LF.
-std::string textModeBytes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 SendResult sendToFile(const std::string& report) {
   char name[fileNameLength + 1] = {};
   if (!ui::editText(text::text(textNumber::fileNamePrompt), name, fileNameLength, 0))
     return SendResult::cancelled;
-  const std::string bytes = textModeBytes(report);
+  const std::string bytes = reportFileBytes(report);
   if (pc::writeWholeFile(name, bytes.data(), bytes.size()) != pc::WriteResult::written) {
     ui::messageBox(text::text(textNumber::cannotOpenFile));
     return SendResult::cannotWrite;
@@ -190,6 +179,21 @@ SendResult sendToPort(const std::string& report, int port) {
 }
 
 }  // namespace
+
+std::string reportFileBytes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool lineReported(const config::ExchangeImage& image, int lineIndex) {
+  if (lineIndex < 0 || lineIndex >= config::lineCount) return false;
+  return blockPrinted(lineIndex / linesPerBlock, image.header().lineCount(), image.header().cardCount());
+}
 
 std::string dateTimeStampAt(const pc::DosDateTime& now) {
   using namespace std::chrono;

@@ -29,6 +29,14 @@ std::string dateTimeStamp();
 std::string chargeReportText(const config::ExchangeImage& image, const ChargeSettings& settings, int line,
                              const pc::DosDateTime& now);
 
+// Whether the report of all lines shows line `lineIndex`: its block of eight
+// belongs to the model.
+bool lineReported(const config::ExchangeImage& image, int lineIndex);
+
+// The report as a text file holds it: every LF as CR LF, as DOS text mode
+// writes it.
+std::string reportFileBytes(const std::string& report);
+
 // The sentence shown for one line: its number, counter, cost and currency.
 std::string lineChargeText(const config::ExchangeImage& image, const ChargeSettings& settings, int lineIndex);
 

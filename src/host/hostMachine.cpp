@@ -10,6 +10,7 @@
 #include "host/hostDrives.h"
 #include "host/hostPrinters.h"
 #include "host/serialDevice.h"
+#include "host/terminalBackend.h"
 #include "host/windowBackend.h"
 #include "pc/machine.h"
 
@@ -32,7 +33,8 @@ pc::Adapter adapterFromEnvironment() {
   return pc::Adapter::vga;
 }
 
-void attachSerialLines(pc::Machine& machine, WindowBackend& backend) {
+template <typename Backend>
+void attachSerialLines(pc::Machine& machine, Backend& backend, const char* programName) {
   for (int n = 1; n <= 4; ++n) {
     const std::string path = environment("PBXCON_COM" + std::to_string(n));
     if (path.empty()) continue;
@@ -40,7 +42,7 @@ void attachSerialLines(pc::Machine& machine, WindowBackend& backend) {
     auto line = HostSerialLine::open(path, error);
     if (!line) {
       // The port stays without a line, as on a PC without that card.
-      std::fprintf(stderr, "pbxcon: COM%d: %s\n", n, error.c_str());
+      std::fprintf(stderr, "%s: COM%d: %s\n", programName, n, error.c_str());
       continue;
     }
     backend.addSerialLine(n, *line);
@@ -84,7 +86,7 @@ int runOnHost(int argc, char** argv, ProgramEntry program) {
     // The machine owns the serial lines, whose reader threads wake the
     // backend: it ends before the backend does.
     pc::Machine machine(*backend, config);
-    attachSerialLines(machine, *backend);
+    attachSerialLines(machine, *backend, "pbxcon");
     attachPrinters(machine);
     configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
     setProgramPath(machine.dos());
@@ -94,6 +96,29 @@ int runOnHost(int argc, char** argv, ProgramEntry program) {
       code = exit.code;
     }
     if (auto* stream = machine.printerStream()) stream->flush();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return code;
+}
+
+int runHeadless(int argc, char** argv, ProgramEntry program) {
+  TerminalBackend backend;
+  pc::MachineConfig config;
+  config.adapter = pc::Adapter::none;
+  config.mouseInstalled = false;
+  int code = 0;
+  {
+    pc::Machine machine(backend, config);
+    machine.setConsole(std::make_unique<HostConsole>());
+    attachSerialLines(machine, backend, "pbxcon-cli");
+    configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
+    setProgramPath(machine.dos());
+    try {
+      program(argc, argv);
+    } catch (const pc::ProcessExit& exit) {
+      code = exit.code;
+    }
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -98,6 +98,17 @@ class Backend {
   // True when the world asked the program to end (the host is shutting
   // down, the terminal it was started from closed) since the last call.
   virtual bool takeTerminationRequest() { return false; }
+
+  // Opens the host's serial device at `path` as the line of COM `port` and
+  // moves what it receives into that port's UART from then on. Null, with
+  // `error` set to one line, when it cannot be opened or the machine has no
+  // devices of the host to open.
+  virtual std::unique_ptr<SerialLine> openSerialDevice(int port, const std::string& path,
+                                                       std::string& error) {
+    (void)port, (void)path;
+    error = "this machine has no serial devices";
+    return nullptr;
+  }
 };
 
 }  // namespace pc

@@ -47,6 +47,14 @@ struct FindBlock {
 // failed (a full disk). In both cases the old file is as it was.
 enum class WriteResult { written, cannotCreate, writeFailed };
 
+// The whole-file write of Dos::writeWhole on a host path: the path holds the
+// old file or the new one, whole, whatever happens during the write. A link
+// is followed to its file; a file without write permission for its owner is
+// not replaced. `diskSpace`, when given and set, is the test machine's
+// remaining disk space, used up by the write.
+WriteResult writeWholeHostFile(const std::filesystem::path& path, const void* data, std::size_t size,
+                               std::optional<std::uint64_t>* diskSpace = nullptr);
+
 struct DosDateTime {
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };

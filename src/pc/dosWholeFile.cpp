@@ -70,13 +70,20 @@ mode_t newFileMode() {
 }  // namespace
 
 WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::size_t size) const {
-  auto host = hostPath(dosPath);
+  const auto host = hostPath(dosPath);
+  if (!host) return WriteResult::cannotCreate;
+  return writeWholeHostFile(*host, data, size, &diskSpace_);
+}
+
+WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size_t size,
+                               std::optional<std::uint64_t>* diskSpace) {
+  fs::path host = path;
   std::error_code ec;
-  if (!host || fs::is_directory(*host, ec)) return WriteResult::cannotCreate;
+  if (fs::is_directory(host, ec)) return WriteResult::cannotCreate;
   // A link (which hostPath follows only inside the drive) stays a link: the
   // file it leads to is the one replaced.
-  if (fs::is_symlink(*host, ec)) {
-    fs::path target = fs::canonical(*host, ec);
+  if (fs::is_symlink(host, ec)) {
+    fs::path target = fs::canonical(host, ec);
     if (ec) return WriteResult::cannotCreate;
     host = std::move(target);
   }
@@ -84,45 +91,46 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
   // how the directory search reports a file without its owner's write
   // permission; the check does not rely on the host refusing, since the
   // host's administrator may write anything.
-  const auto status = fs::status(*host, ec);
+  const auto status = fs::status(host, ec);
   if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     return WriteResult::cannotCreate;
   }
 
   // The temporary file lies beside the target, so that the rename stays on
   // one file system and replaces the old file in one step.
-  std::string temporary = host->string() + ".XXXXXX";
+  std::string temporary = host.string() + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return WriteResult::cannotCreate;
   step();
   // mkstemp makes the file for its owner only; a saved file gets the usual
   // permissions, or those of the file it replaces.
   struct stat old {};
-  const mode_t mode = ::stat(host->c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+  const mode_t mode = ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
   ::fchmod(fd, mode);
 
   bool ok = true;
-  if (diskSpace_) {
-    if (*diskSpace_ < size) {
+  if (diskSpace && *diskSpace) {
+    std::optional<std::uint64_t>& space = *diskSpace;
+    if (*space < size) {
       // The disk fills up part way: what fits is written, then the write fails.
-      writeAll(fd, static_cast<const unsigned char*>(data), static_cast<std::size_t>(*diskSpace_));
-      *diskSpace_ = 0;
+      writeAll(fd, static_cast<const unsigned char*>(data), static_cast<std::size_t>(*space));
+      *space = 0;
       ok = false;
     } else {
-      *diskSpace_ -= size;
+      *space -= size;
     }
   }
   ok = ok && writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
   if (ok) step();
   ok = (::close(fd) == 0) && ok;
   if (ok) step();
-  ok = ok && ::rename(temporary.c_str(), host->c_str()) == 0;
+  ok = ok && ::rename(temporary.c_str(), host.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return WriteResult::writeFailed;
   }
   step();
-  syncDirectory(host->parent_path());
+  syncDirectory(host.parent_path());
   step();
   return WriteResult::written;
 }

@@ -172,6 +172,17 @@ void Machine::attachSerial(int n, std::unique_ptr<SerialLine> line) {
   installUart(n, std::move(line));
 }
 
+bool Machine::attachSerialDevice(int n, const std::string& path, std::string& error) {
+  if (n < 1 || n > maxSerialPorts) {
+    error = "there is no COM" + std::to_string(n);
+    return false;
+  }
+  auto line = backend_.openSerialDevice(n, path, error);
+  if (!line) return false;
+  attachSerial(n, std::move(line));
+  return true;
+}
+
 void Machine::installUart(int n, std::unique_ptr<SerialLine> line) {
   if (!line) line = std::make_unique<NoCable>();
   auto& slot = com_[n - 1];

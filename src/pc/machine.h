@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,10 @@ class Machine {
   // ports would give it. A port without a line of its own is a port with no
   // cable: what it sends goes nowhere and nothing arrives.
   void attachSerial(int n, std::unique_ptr<SerialLine> line);
+  // COM n on the host's serial device at `path` (Backend::openSerialDevice).
+  // False, with `error` set to one line, when it cannot be opened; the port
+  // then stays as it was.
+  bool attachSerialDevice(int n, const std::string& path, std::string& error);
   // The UART of COM n; null for a port the machine does not have.
   Uart8250* com(int n);
   // How many COM ports the machine has: they are COM1 up to this one.
@@ -135,8 +140,24 @@ class Machine {
    public:
     virtual ~Console() = default;
     virtual void write(int stream, std::string_view text) = 0;  // 1 = stdout, 2 = stderr
+    // Whether `stream` goes to a terminal that a person watches.
+    virtual bool isTerminal(int stream) {
+      (void)stream;
+      return false;
+    }
+    // A line typed on the user's terminal without being shown, after
+    // `prompt`; nothing when there is no terminal to ask.
+    virtual std::optional<std::string> readSecret(std::string_view prompt) {
+      (void)prompt;
+      return std::nullopt;
+    }
   };
   void setConsole(std::unique_ptr<Console> console);
+  // The console's terminal questions; without a console: no terminal.
+  bool streamIsTerminal(int stream) { return console_ && console_->isTerminal(stream); }
+  std::optional<std::string> readSecret(std::string_view prompt) {
+    return console_ ? console_->readSecret(prompt) : std::nullopt;
+  }
 
  private:
   bool pollIdle();

@@ -142,19 +142,16 @@ LoadResult reportUnreadable(Session& s, FileRead form) {
 // passed, so a refused file leaves every byte as it was.
 LoadResult accept(Session& s, ConfigurationBytes file, const ConfigurationBytes& backup, LoadResult success) {
   config::ExchangeImage& image = s.image;
-  if (!fitsModel(headerOf(backup), headerOf(file))) {
-    message3(s, texts::refusedTitle, texts::otherModel,
-             textOf(texts::fileModel) + config::modelName(headerOf(file)));
-    return LoadResult::modelMismatch;
-  }
-  if (!image.offline && refusedByVersion(file)) {
-    message3(s, texts::refusedTitle, texts::otherVersion, textOf(texts::versionAdvice));
-    return LoadResult::versionMismatch;
-  }
-  // The version of the connected exchange wins over the file's.
-  if (!image.offline) {
-    file[header::versionMajor] = backup[header::versionMajor];
-    file[header::versionMinor] = backup[header::versionMinor];
+  switch (checkAgainstImage(backup, image.offline, file)) {
+    case LoadResult::modelMismatch:
+      message3(s, texts::refusedTitle, texts::otherModel,
+               textOf(texts::fileModel) + config::modelName(headerOf(file)));
+      return LoadResult::modelMismatch;
+    case LoadResult::versionMismatch:
+      message3(s, texts::refusedTitle, texts::otherVersion, textOf(texts::versionAdvice));
+      return LoadResult::versionMismatch;
+    default:
+      break;
   }
   putConfiguration(image, file);
   if (s.screen) s.screen->showExchangeInfo();
@@ -224,6 +221,17 @@ void convertOldForm(std::span<const std::uint8_t, oldConfigurationFileSize> old,
     std::copy_n(from, config::shortRecordToExchange, to);
     to[record::switchB] = 0;
   }
+}
+
+LoadResult checkAgainstImage(const ConfigurationBytes& before, bool offline, ConfigurationBytes& file) {
+  if (!fitsModel(headerOf(before), headerOf(file))) return LoadResult::modelMismatch;
+  if (!offline && refusedByVersion(file)) return LoadResult::versionMismatch;
+  // The version of the connected exchange wins over the file's.
+  if (!offline) {
+    file[header::versionMajor] = before[header::versionMajor];
+    file[header::versionMinor] = before[header::versionMinor];
+  }
+  return LoadResult::loaded;
 }
 
 bool fitsModel(config::ConstImageHeader before, config::ConstImageHeader file) {

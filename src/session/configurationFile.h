@@ -98,6 +98,13 @@ enum class LoadResult {
   versionMismatch,
 };
 
+// The load's tests without a screen: whether `file` may replace the header
+// and records `before` of an image that is `offline` or connected. Gives
+// modelMismatch (fitsModel), versionMismatch (refusedByVersion, connected
+// only) or loaded; with loaded, a connected exchange's software version has
+// replaced the file's, as the load keeps it.
+LoadResult checkAgainstImage(const ConfigurationBytes& before, bool offline, ConfigurationBytes& file);
+
 // The file menu's save and load entries on the current session, through its
 // screen.
 void saveConfigurationFile();

@@ -23,6 +23,8 @@
 
 namespace settings {
 
+struct SettingsFile;
+
 // The access password, never held in the clear. `none` means editing is not
 // guarded. `factory` stands for the built-in factory password, which the
 // program holds anyway, until it is first written to the file. `field` holds
@@ -83,6 +85,10 @@ class Settings {
 // layout file's length is a multiple of 84 and the saved screen size is the
 // current one.
 void readSettingsFiles(int driver);
+
+// What a program without a screen takes from a settings file: the selected
+// port, the port table and the access password.
+void takePortsAndPassword(Settings& settings, const SettingsFile& file);
 
 // Puts the settings now in force into the first 122 bytes of the existing
 // settings file, keeping a longer file's tail, and writes the file whole. A

@@ -67,12 +67,7 @@ void restoreGraphicsMode(int driver, int savedMode) {
 
 void apply(Settings& settings, const SettingsFile& file, int driver) {
   ui::selectColourScheme(file.colourMode);
-  settings.selectedPort = file.selectedPort;
-  for (int i = 0; i < 4; ++i) {
-    settings.ports.portAddress[i] = file.portAddress[i];
-    settings.ports.portIrq[i] = file.portIrq[i];
-  }
-  loadAccessPassword(settings, file.accessPassword);
+  takePortsAndPassword(settings, file);
   settings.spareText1 = unpackText(file.spareText1);
   settings.spareText2 = unpackText(file.spareText2);
   restoreGraphicsMode(driver, file.graphicsMode);
@@ -98,6 +93,15 @@ void readLayout(std::FILE* file, long length) {
 }
 
 }  // namespace
+
+void takePortsAndPassword(Settings& settings, const SettingsFile& file) {
+  settings.selectedPort = file.selectedPort;
+  for (int i = 0; i < 4; ++i) {
+    settings.ports.portAddress[i] = file.portAddress[i];
+    settings.ports.portIrq[i] = file.portIrq[i];
+  }
+  loadAccessPassword(settings, file.accessPassword);
+}
 
 void readSettingsFiles(int driver) {
   Settings* settings = Settings::current();

@@ -54,6 +54,7 @@ class TestMachine {
   const std::string& stderrText() const { return console_->err(); }
   const std::string& printerStreamText() const { return printerStream_->text(); }
   RecordingPrinterStream& printerStream() { return *printerStream_; }
+  CapturedConsole& console() { return *console_; }
 
   // COM port n (1 to 4) gets a line whose far end the test controls.
   SerialPeer& attachSerial(int n);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/exchangeImage.h"
+#include "config/imageLayout.h"
+#include "session/configurationFile.h"
+
+// The files the command-line program reads and writes, by host path: the
+// configuration files the console loads, the counters file, the password
+// file. Every write is whole (the path holds the old file or the new one).
+
+namespace cli {
+
+// The whole content of a file; nothing, with `error` set to one line, when it
+// cannot be read.
+std::optional<std::vector<std::uint8_t>> readHostFile(const std::string& path, std::string& error);
+// Writes `bytes` as the whole file; false with `error` set when it could not
+// be written, the old file then being as it was.
+bool writeHostFile(const std::string& path, std::string_view bytes, std::string& error);
+
+// A configuration file in the current form; a file in the old form is
+// converted onto `base` in memory (the file stays as it is). Nothing, with
+// `error` set, when it cannot be read or is no configuration file.
+std::optional<session::ConfigurationBytes> readConfiguration(const std::string& path,
+                                                             const session::ConfigurationBytes& base,
+                                                             std::string& error);
+
+// The counters file: the image's header and its 64 charge counters, all that
+// a charge report needs.
+inline constexpr std::size_t countersFileSize = config::headerSize + config::lineCount * config::counterSize;
+std::string countersFileBytes(const config::ExchangeImage& image);
+// Puts a counters file into the image's header and counters; false when it
+// has not the counters file's length.
+bool putCountersFile(config::ExchangeImage& image, const std::vector<std::uint8_t>& bytes);
+
+// The access password from the first line of a file that only its owner may
+// read or write (a password other users can read is no secret); nothing,
+// with `error` set, otherwise.
+std::optional<std::string> readPasswordFile(const std::string& path, std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,123 @@
+#include "host/terminalBackend.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "host/serialDevice.h"
+#include "pc/time.h"
+
+namespace host {
+
+TerminalBackend::TerminalBackend() : start_(std::chrono::steady_clock::now()) {}
+
+// The machine owns the lines and ends before the backend, so no reader is
+// left to wake it.
+TerminalBackend::~TerminalBackend() = default;
+
+pc::Micros TerminalBackend::now() {
+  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  return static_cast<pc::Micros>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+void TerminalBackend::addSerialLine(int port, HostSerialLine& line) {
+  serialPorts_.push_back({port, &line});
+  line.setWake([this] { wake(); });
+}
+
+std::unique_ptr<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const std::string& path,
+                                                                  std::string& error) {
+  auto line = HostSerialLine::open(path, error);
+  if (!line) return nullptr;
+  // A port given a second device reads only from the newest.
+  std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });
+  addSerialLine(port, *line);
+  return line;
+}
+
+void TerminalBackend::wake() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+  }
+  wakeCondition_.notify_one();
+}
+
+bool TerminalBackend::pumpSerial(pc::Machine& machine) {
+  bool moved = false;
+  for (const auto& port : serialPorts_) {
+    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart);
+  }
+  return moved;
+}
+
+void TerminalBackend::sleepUntil(pc::Micros deadline) {
+  const pc::Micros t = now();
+  if (deadline <= t) return;
+  std::unique_lock lock(wakeMutex_);
+  wakeCondition_.wait_for(lock, std::chrono::microseconds(deadline - t), [this] { return woken_; });
+  woken_ = false;
+}
+
+void TerminalBackend::service(pc::Machine& machine) { pumpSerial(machine); }
+
+void TerminalBackend::inputPoll(pc::Machine& machine, bool idle) {
+  const bool arrived = pumpSerial(machine);
+  if (!idle || arrived) return;
+  // Nothing to do: sleep until the next BIOS tick or a serial byte.
+  sleepUntil(pc::tickStart(pc::ticksAt(now()) + 1ull));
+  pumpSerial(machine);
+}
+
+void TerminalBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
+  if (pumpSerial(machine)) return;  // the machine delivers the interrupt and calls again
+  sleepUntil(until);
+  pumpSerial(machine);
+}
+
+void HostConsole::write(int stream, std::string_view text) {
+  std::FILE* out = stream == 2 ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), out);
+  if (stream == 2) std::fflush(out);
+}
+
+bool HostConsole::isTerminal(int stream) {
+  return ::isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1;
+}
+
+std::optional<std::string> HostConsole::readSecret(std::string_view prompt) {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios saved{};
+  const bool isTty = ::tcgetattr(fd, &saved) == 0;
+  if (isTty) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    quiet.c_lflag |= ECHONL;
+    ::tcsetattr(fd, TCSAFLUSH, &quiet);
+  }
+  [[maybe_unused]] const auto shown = ::write(fd, prompt.data(), prompt.size());
+  std::string line;
+  bool ended = false;
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (c == '\n' || c == '\r') {
+      ended = true;
+      break;
+    }
+    line += c;
+  }
+  if (isTty) ::tcsetattr(fd, TCSAFLUSH, &saved);
+  ::close(fd);
+  if (!ended && line.empty()) return std::nullopt;
+  return line;
+}
+
+}  // namespace host
