@@ -23,6 +23,9 @@ from consoleRun import (REFUSAL_ICON, ICON_RED, REFUSING, Console, Failure, Inst
                         SimulatedExchange, VirtualDisplay, WindowImage, close_to, run_tool)
 
 DESKTOP = (0x55, 0x55, 0x55)  # the desktop colour of colour scheme 1
+# A desktop pixel left of the refusal's message box, which soon covers the
+# middle of the screen: read there, a quick start still counts as complete.
+ON_DESKTOP = (100, 200)
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -87,7 +90,7 @@ def start(program, env, installed):
     try:
         window = find_window(console, env)
         mapped = time.monotonic() - began
-        desktop, window = wait_until(console, env, window, lambda image: close_to(image.page(160, 200), DESKTOP),
+        desktop, window = wait_until(console, env, window, lambda image: close_to(image.page(*ON_DESKTOP), DESKTOP),
                                      "the desktop", began)
         refusal, window = wait_until(console, env, window,
                                      lambda image: close_to(image.page(*REFUSAL_ICON), ICON_RED),

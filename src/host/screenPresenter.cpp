@@ -39,6 +39,8 @@ void ScreenPresenter::texturesLost() {
 }
 
 bool ScreenPresenter::openWindow(int pageWidth) {
+  // Read when the renderer takes the window's pixels; see below.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect desktop{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const ScreenRect size = initialWindowSize(pageWidth, desktop.w, desktop.h);
@@ -49,9 +51,18 @@ bool ScreenPresenter::openWindow(int pageWidth) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  // Drawn in software, straight into the window's own pixels. A 640-pixel
+  // page is little work for the processor, while a GPU renderer (or SDL's
+  // default of showing a software window through one) loads the graphics
+  // driver and its shader compiler, several times the program's own memory,
+  // adds threads, and on X11 replaces the window just opened with a new one,
+  // so that it flashes. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
+  // in the environment still choose otherwise. Pixels put into a window that
+  // is not yet visible are lost: the backend has the page shown again when
+  // the window is shown, exposed, restored or resized.
   // No vertical sync: presents are few and rate-limited by the backend, and
   // waiting for the display would stall the program.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     error_ = std::string("cannot draw in the window: ") + SDL_GetError();

@@ -225,6 +225,52 @@ TEST_F(WindowBackendTest, ADelayKeepsTheWindowAliveWhileTheProgramWaits) {
       << "each close waits in the keyboard buffer for the program to read";
 }
 
+// Pixels drawn straight into a window are lost while it is hidden or covered:
+// each of these window events has the page shown again at the next poll,
+// without a change of the page or any input.
+TEST_F(WindowBackendTest, TheWindowIsDrawnAgainWhenShownExposedRestoredOrResized) {
+  int driver = pc::VGA, mode = pc::VGAMED;
+  pc::Graphics& graphics = machine->graphics();
+  graphics.initgraph(driver, mode);
+  graphics.setfillstyle(pc::SOLID_FILL, pc::GREEN);
+  graphics.bar(0, 0, graphics.getmaxx(), graphics.getmaxy());
+  backend->presentNow(*machine);
+  SDL_Window* window = backend->window();
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  auto centre = [&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const SDL_Rect one{w / 2, h / 2, 1, 1};
+    std::uint32_t pixel = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4), 0) << SDL_GetError();
+    return pixel & 0xFFFFFF;
+  };
+  const struct {
+    const char* name;
+    Uint8 event;
+  } events[] = {{"shown", SDL_WINDOWEVENT_SHOWN},
+                {"exposed", SDL_WINDOWEVENT_EXPOSED},
+                {"restored", SDL_WINDOWEVENT_RESTORED},
+                {"size changed", SDL_WINDOWEVENT_SIZE_CHANGED}};
+  for (const auto& e : events) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    ASSERT_EQ(centre(), 0u) << e.name;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = e.event;
+    event.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&event);
+    // Idle polls until the next showing is due; each sleeps at most a tick.
+    const pc::Micros start = backend->now();
+    while (centre() != graphics.rgb(pc::GREEN) && backend->now() - start < 2'000'000) {
+      backend->inputPoll(*machine, true);
+    }
+    EXPECT_EQ(centre(), graphics.rgb(pc::GREEN)) << e.name;
+  }
+}
+
 // A shutdown or a closed terminal must reach a program that sits idle: the
 // idle poll does not sleep while a request waits. Ctrl+C must not end the
 // program once it ignores the break keys.
