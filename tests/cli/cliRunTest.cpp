@@ -353,3 +353,33 @@ TEST(CliRun, ReportAsCsvFromACountersFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of the old, shorter form is converted in memory onto what the
+// exchange holds and sent; the file itself stays as it was.
+TEST(CliRun, AnOldFileIsConvertedInMemoryAndSent) {
+  CliMachine cli;
+  ASSERT_EQ(cli.run({"fetch", "-o", cli.path("A.IC")}), cli::done);
+  const std::string current = cli.machine.readFile("A.IC");
+  std::string old = current.substr(0, config::shortHeaderSize);
+  for (int i = 0; i < config::lineCount; ++i) {
+    std::string record =
+        current.substr(config::recordsOffset + i * config::recordSize, config::shortRecordToExchange);
+    if (i == 3) record[config::record::lineKind] = record[config::record::lineKind] == 1 ? 0 : 1;
+    old += record;
+  }
+  ASSERT_EQ(old.size(), session::oldConfigurationFileSize);
+  cli.machine.writeFile("OLD.IC", old);
+
+  ASSERT_EQ(cli.run({"send", cli.path("OLD.IC"), "--password-file", cli.passwordFile()}), cli::done)
+      << cli.err();
+  cli.machine.machine().delay(10);
+  EXPECT_EQ(cli.machine.readFile("OLD.IC"), old);
+  const auto held = cli.line.exchange().image().record(3).bytes();
+  EXPECT_EQ(
+      std::string(held.begin(), held.begin() + config::shortRecordToExchange),
+      old.substr(config::shortHeaderSize + 3 * config::shortRecordToExchange, config::shortRecordToExchange));
+}
+
+}  // namespace
