@@ -70,6 +70,19 @@ void setProgramPath(pc::Dos& dos) {
   if (auto path = dos.dosPathOf(self)) dos.setProgramPath(*path);
 }
 
+// Maps the drives, finds the program's own path and runs the program on
+// `machine`; its exit code.
+int runOn(pc::Machine& machine, int argc, char** argv, ProgramEntry program) {
+  configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
+  setProgramPath(machine.dos());
+  try {
+    program(argc, argv);
+  } catch (const pc::ProcessExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runOnHost(int argc, char** argv, ProgramEntry program) {
@@ -88,13 +101,7 @@ int runOnHost(int argc, char** argv, ProgramEntry program) {
     pc::Machine machine(*backend, config);
     attachSerialLines(machine, *backend, "pbxcon");
     attachPrinters(machine);
-    configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
-    setProgramPath(machine.dos());
-    try {
-      program(argc, argv);
-    } catch (const pc::ProcessExit& exit) {
-      code = exit.code;
-    }
+    code = runOn(machine, argc, argv, program);
     if (auto* stream = machine.printerStream()) stream->flush();
   }
   std::fflush(stdout);
@@ -112,13 +119,7 @@ int runHeadless(int argc, char** argv, ProgramEntry program) {
     pc::Machine machine(backend, config);
     machine.setConsole(std::make_unique<HostConsole>());
     attachSerialLines(machine, backend, "pbxcon-cli");
-    configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
-    setProgramPath(machine.dos());
-    try {
-      program(argc, argv);
-    } catch (const pc::ProcessExit& exit) {
-      code = exit.code;
-    }
+    code = runOn(machine, argc, argv, program);
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -11,10 +11,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from consoleRun import Failure, die_with_parent
+from consoleRun import Failure, TracedExchange
 
 # Exit codes.
 DONE, NO_ANSWER, REFUSED, OTHER_MODEL, ACCESS_DENIED = 0, 3, 4, 6, 7
@@ -25,49 +24,6 @@ LANGUAGE_NUMBER = 94  # two bytes, set by every send
 # exchange is given up after two time-outs of some 4.4 s.
 RUN_SECONDS = 90
 FACTORY_PASSWORD = "PBX"
-
-
-class Exchange:
-    """pbx-exchange-sim telling on standard error each message it receives."""
-
-    def __init__(self, build, *options):
-        self.process = subprocess.Popen([os.path.join(build, "pbx-exchange-sim"), "--verbose", *options],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        preexec_fn=die_with_parent)
-        self.device = self.process.stdout.readline().decode().strip()
-        if not self.device.startswith("/dev/"):
-            self.close()
-            raise Failure("the simulated exchange did not start")
-        self.messages = []
-        self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.process.stderr:
-            text = line.decode(errors="replace").strip()
-            if ":" in text and "received" in text:
-                with self.lock:
-                    self.messages.append(text.split(":", 2)[2].strip())
-
-    def heard(self):
-        """The first bytes (two hex digits) of each message received so far."""
-        time.sleep(0.2)  # the trace of the last message may still be on its way
-        with self.lock:
-            return [m[:2] for m in self.messages]
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
 
 
 class Cli:
@@ -124,7 +80,7 @@ def with_language_of(data, other):
 
 
 def round_trip(cli):
-    with Exchange(cli.build) as exchange:
+    with TracedExchange(cli.build) as exchange:
         port = ("--port", exchange.device)
         _, err = cli.expect(DONE, "fetch", *port, "-o", cli.path("a.IC"), "--counters", cli.path("a.cnt"))
         if err:
@@ -164,12 +120,13 @@ def failures(cli):
         cli.write("wrong", b"not the password\n")
         os.chmod(cli.path("wrong"), 0o600)
         shutil.copy2(cli.path("a.IC"), cli.path("wrong.IC"))
-        with Exchange(cli.build, *options) as exchange:
+        with TracedExchange(cli.build, *options) as exchange:
             _, err = cli.expect(code, *arguments, "--port", exchange.device)
             if not err.startswith("pbxcon-cli: "):
                 raise Failure(f"{what}: no word of why: {err!r}")
             if os.path.exists(cli.path("x.IC")):
                 raise Failure(f"{what}: a failed fetch left a file")
+            time.sleep(0.2)  # the trace of the last message may still be on its way
             heard = exchange.heard()
             if "07" in heard or "09" in heard:
                 raise Failure(f"{what}: the exchange was sent records or a header: {heard}")

@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 WAIT_SECONDS = 20
@@ -53,12 +54,7 @@ class VirtualDisplay:
         return self
 
     def __exit__(self, *exc):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        stop(self.process)
 
     def environment(self):
         env = dict(os.environ, DISPLAY=self.name, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
@@ -97,6 +93,69 @@ class Installation:
 
     def __exit__(self, *exc):
         shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def stop(process):
+    """Ends a helper process: politely, then for good."""
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class TracedExchange:
+    """pbx-exchange-sim from the build directory `build`, with `options`,
+    telling on standard error each message it receives."""
+
+    def __init__(self, build, *options):
+        self.process = subprocess.Popen([os.path.join(build, "pbx-exchange-sim"), "--verbose", *options],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        preexec_fn=die_with_parent)
+        self.device = self.process.stdout.readline().decode().strip()
+        if not self.device.startswith("/dev/"):
+            self.close()
+            raise Failure("the simulated exchange did not start")
+        self.messages = []
+        self.changed = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            text = line.decode(errors="replace").strip()
+            if ":" in text and "received" in text:
+                with self.changed:
+                    self.messages.append(text.split(":", 2)[2].strip())
+                    self.changed.notify_all()
+
+    def wait_for(self, start, seconds, what):
+        """Waits for a message whose bytes begin with `start` ("0C"); gives
+        its place in the trace."""
+        deadline = time.monotonic() + seconds
+        with self.changed:
+            while True:
+                for place, message in enumerate(self.messages):
+                    if message.startswith(start):
+                        return place
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise Failure(f"the exchange never received {what}; it received {self.messages}")
+                self.changed.wait(left)
+
+    def heard(self):
+        """The command byte (two hex digits) of each message received so far."""
+        with self.changed:
+            return [m[:2] for m in self.messages]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        stop(self.process)
 
 
 class Console:

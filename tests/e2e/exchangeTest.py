@@ -6,12 +6,10 @@ exchange, and the end with the closing message.
 Usage: exchangeTest.py PATH_TO_PBXCON"""
 
 import os
-import subprocess
 import sys
-import threading
 import time
 
-from consoleRun import (Console, Failure, Installation, close_to, die_with_parent, find_window, main_with_display,
+from consoleRun import (Console, Failure, Installation, TracedExchange, close_to, find_window, main_with_display,
                         run_tool, wait_for)
 
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -25,59 +23,13 @@ CONFIGURATION_FILE_SIZE = 1450
 LINE_COUNT_OFFSET = 1
 
 
-class TracedExchange:
-    """pbx-exchange-sim telling on standard error each message it receives."""
-
-    def __init__(self, program):
-        simulator = os.path.join(os.path.dirname(program), "pbx-exchange-sim")
-        self.process = subprocess.Popen([simulator, "--verbose"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, preexec_fn=die_with_parent)
-        self.device = self.process.stdout.readline().decode().strip()
-        if not self.device.startswith("/dev/"):
-            self.close()
-            raise Failure("the simulated exchange did not start")
-        self.messages = []
-        self.changed = threading.Condition()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.process.stderr:
-            text = line.decode(errors="replace").strip()
-            if ":" in text and "received" in text:
-                with self.changed:
-                    self.messages.append(text.split(":", 2)[2].strip())
-                    self.changed.notify_all()
-
-    def wait_for(self, start, seconds, what):
-        """Waits for a message whose bytes begin with `start` ("0C"); gives
-        its place in the trace."""
-        deadline = time.monotonic() + seconds
-        with self.changed:
-            while True:
-                for place, message in enumerate(self.messages):
-                    if message.startswith(start):
-                        return place
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise Failure(f"the exchange never received {what}; it received {self.messages}")
-                self.changed.wait(left)
-
-    def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-
 def keys(env, window, *names):
     run_tool(env, "xdotool", "key", "--window", window, *names)
     time.sleep(0.3)
 
 
 def whole_session(program, display):
-    exchange = TracedExchange(program)
+    exchange = TracedExchange(os.path.dirname(program))
     try:
         env = dict(display.environment(), PBXCON_COM1=exchange.device)
         with Installation(program) as installed, Console(installed.program, env, installed.directory) as console:
