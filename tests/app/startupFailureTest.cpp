@@ -61,27 +61,31 @@ sim::TestMachineConfig withoutAdapter() {
 const auto installed = [](Console& c) { c.withLanguage().withSettings(); };
 
 TEST(StartupFailure, MessageAndExitCodeAsTheUserSeesThem) {
+  // The rows share one named configuration rather than each building its
+  // own from {}: GCC 12 at -O3 takes the copies of those temporaries for
+  // uninitialised strings (-Wmaybe-uninitialized).
+  const sim::TestMachineConfig standard;
   const std::vector<Failure> failures = {
       {"no language file",
-       {},
+       standard,
        [](Console& c) { c.withSettings(); },
        {},
        "Initalisation Failure - Could not find file DEFAULT.LNG",
        "",
        1},
       {"malformed language file",
-       {},
+       standard,
        [](Console& c) { c.withLanguage("texts\n#TEXT 001 \"unfinished\n#END\n").withSettings(); },
        {},
        "Missing \" in line 2",
        "",
        1},
-      {"unknown argument", {}, installed, {"/BAD"}, "", usageText(), 1},
-      {"port 0", {}, installed, {"PORT=0"}, "", usageText(), 1},
-      {"port 5", {}, installed, {"port=5,2f8,3"}, "", usageText(), 1},
-      {"a good argument before a bad one", {}, installed, {"PORT=2", "/NOLOG"}, "", usageText(), 1},
+      {"unknown argument", standard, installed, {"/BAD"}, "", usageText(), 1},
+      {"port 0", standard, installed, {"PORT=0"}, "", usageText(), 1},
+      {"port 5", standard, installed, {"port=5,2f8,3"}, "", usageText(), 1},
+      {"a good argument before a bad one", standard, installed, {"PORT=2", "/NOLOG"}, "", usageText(), 1},
       {"no settings file",
-       {},
+       standard,
        [](Console& c) { c.withLanguage(); },
        {},
        "",
@@ -102,7 +106,7 @@ TEST(StartupFailure, MessageAndExitCodeAsTheUserSeesThem) {
        textOf(303) + pc::Graphics::grapherrormsg(pc::grNotDetected) + textOf(304),
        255},
       {"a driver cannot be registered",
-       {},
+       standard,
        [](Console& c) {
          installed(c);
          c.machine().machine().graphics().setRegistrationFails(true);
