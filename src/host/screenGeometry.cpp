@@ -25,6 +25,26 @@ int prescaleFactor(int target, int source, int limit) {
   return std::clamp(factor, 1, std::max(1, limit));
 }
 
+std::vector<ScaleSample> scaleSamples(int pageLength, int factor, int length) {
+  std::vector<ScaleSample> samples(static_cast<std::size_t>(std::max(length, 0)));
+  if (pageLength <= 0 || length <= 0) return samples;
+  factor = std::max(factor, 1);
+  const long enlarged = static_cast<long>(pageLength) * factor;
+  for (int i = 0; i < length; ++i) {
+    // The centre of output pixel i in enlarged pixels, in 256ths, taken from
+    // the centre of the enlarged pixel before it; clamped at the edges.
+    const long at = std::max((2L * i + 1) * enlarged * 256 / (2L * length) - 128, 0L);
+    const long lower = std::min(at / 256, enlarged - 1);
+    const long weight = at % 256;
+    const long upper = weight ? std::min(lower + 1, enlarged - 1) : lower;
+    ScaleSample& s = samples[static_cast<std::size_t>(i)];
+    s.first = static_cast<int>(lower / factor);
+    s.second = static_cast<int>(upper / factor);
+    s.weight = s.first == s.second ? 0 : static_cast<int>(weight);
+  }
+  return samples;
+}
+
 PagePoint outputToPage(const ScreenRect& display, int pageWidth, int pageHeight, int x, int y) {
   if (display.w <= 0 || display.h <= 0 || pageWidth <= 0 || pageHeight <= 0) return {};
   // Floor division, so that positions left of or above the display clamp to 0.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace host {
 
 // How the page is laid out in the window. The page is shown at 4:3 whatever
@@ -22,6 +24,22 @@ ScreenRect displayRect(int width, int height);
 // The whole-number enlargement of `source` pixels towards `target` pixels:
 // the smallest that reaches the target, at least 1 and at most `limit`.
 int prescaleFactor(int target, int source, int limit);
+
+// Where one output pixel takes its colour along one axis, in page pixels:
+// from `first`, mixed with `second` by `weight` 256ths. Invariant: `first`
+// and `second` are the same or neighbours, and `weight` is 0 when they are
+// the same.
+struct ScaleSample {
+  int first = 0, second = 0, weight = 0;
+  friend bool operator==(const ScaleSample&, const ScaleSample&) = default;
+};
+
+// The samples of `length` output pixels along an axis of `pageLength` page
+// pixels: the page enlarged `factor` times with nearest sampling, then
+// stretched linearly to `length`, each output pixel taken at its centre.
+// Mixing happens only where the enlarged picture passes from one page pixel
+// to the next, so the picture stays crisp.
+std::vector<ScaleSample> scaleSamples(int pageLength, int factor, int length);
 
 // The page pixel under output position (x, y) when the page of
 // `pageWidth` x `pageHeight` is shown in `display`; positions outside the

@@ -12,29 +12,31 @@ namespace host {
 namespace {
 
 constexpr const char* windowTitle = "pbxcon";
-// Enlargement steps beyond this gain nothing visible and cost memory.
+// Enlargement steps beyond this gain nothing visible.
 constexpr int maxPrescale = 8;
 // The texture format: 0xXXRRGGBB, which is also what Graphics::rgb gives.
 constexpr Uint32 textureFormat = SDL_PIXELFORMAT_RGB888;
 
+// `p` and `q` mixed, `weight` 256ths of `q`; red and blue in one step.
+inline std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+  if (p == q || weight == 0) return p;
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t redBlue = (((p & 0xFF00FF) * keep + (q & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
+  const std::uint32_t green = (((p & 0x00FF00) * keep + (q & 0x00FF00) * weight) >> 8) & 0x00FF00;
+  return redBlue | green;
+}
+
 }  // namespace
 
 ScreenPresenter::~ScreenPresenter() {
-  destroyTextures();
+  if (displayTexture_) SDL_DestroyTexture(displayTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void ScreenPresenter::destroyTextures() {
-  if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-  if (pageTexture_) SDL_DestroyTexture(pageTexture_);
-  scaledTexture_ = pageTexture_ = nullptr;
-  scaledWidth_ = scaledHeight_ = 0;
-  pageWidth_ = pageHeight_ = 0;
-}
-
 void ScreenPresenter::texturesLost() {
-  destroyTextures();
+  if (displayTexture_) SDL_DestroyTexture(displayTexture_);
+  displayTexture_ = nullptr;
   layoutValid_ = false;
 }
 
@@ -62,7 +64,7 @@ bool ScreenPresenter::openWindow(int pageWidth) {
   // the window is shown, exposed, restored or resized.
   // No vertical sync: presents are few and rate-limited by the backend, and
   // waiting for the display would stall the program.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     error_ = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -75,7 +77,6 @@ bool ScreenPresenter::openWindow(int pageWidth) {
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
   }
-  targetsSupported_ = SDL_RenderTargetSupported(renderer_);
   // The program draws its own mouse pointer.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -84,98 +85,81 @@ bool ScreenPresenter::openWindow(int pageWidth) {
   return true;
 }
 
-bool ScreenPresenter::preparePageTexture(int width, int height) {
-  if (pageTexture_ && width == pageWidth_ && height == pageHeight_) return true;
-  destroyTextures();
-  pageTexture_ = SDL_CreateTexture(renderer_, textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!pageTexture_) {
-    error_ = std::string("cannot make the screen texture: ") + SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(pageTexture_, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(pageTexture_, SDL_BLENDMODE_NONE);
+void ScreenPresenter::preparePage(int width, int height) {
+  if (width == pageWidth_ && height == pageHeight_) return;
   pageWidth_ = width;
   pageHeight_ = height;
   shown_.assign(static_cast<std::size_t>(width) * height, 0);
+  mixedRow_.assign(static_cast<std::size_t>(width), 0);
   fullUpload_ = true;
   layoutValid_ = false;
+}
+
+bool ScreenPresenter::takePalette(const pc::Graphics& graphics) {
+  std::array<std::uint32_t, 16> palette;
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = graphics.rgb(static_cast<std::uint8_t>(i));
+  if (palette == palette_) return false;
+  palette_ = palette;
   return true;
 }
 
-void ScreenPresenter::upload(const pc::Graphics& graphics) {
-  std::array<std::uint32_t, 16> palette;
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = graphics.rgb(static_cast<std::uint8_t>(i));
-  if (palette != palette_) {
-    palette_ = palette;
-    fullUpload_ = true;
-  }
-  const std::uint8_t* page = graphics.page(graphics.visualPage());
-  const std::size_t rowBytes = static_cast<std::size_t>(pageWidth_);
-  int first = 0, last = pageHeight_ - 1;
-  if (!fullUpload_) {
-    auto rowChanged = [&](int y) {
-      return std::memcmp(page + y * rowBytes, &shown_[y * rowBytes], rowBytes) != 0;
-    };
-    while (first < pageHeight_ && !rowChanged(first)) ++first;
-    if (first == pageHeight_) return;
-    while (last > first && !rowChanged(last)) --last;
-  }
-  const SDL_Rect rows{0, first, pageWidth_, last - first + 1};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(pageTexture_, &rows, &pixels, &pitch) != 0) return;
-  for (int y = first; y <= last; ++y) {
-    const std::uint8_t* source = page + y * rowBytes;
-    auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - first) * pitch);
-    for (int x = 0; x < pageWidth_; ++x) target[x] = palette_[source[x] & 0x0F];
-  }
-  SDL_UnlockTexture(pageTexture_);
-  std::memcpy(&shown_[first * rowBytes], page + first * rowBytes, rowBytes * (last - first + 1));
-  fullUpload_ = false;
-  scaledStale_ = true;
-}
-
-bool ScreenPresenter::layout() {
-  if (layoutValid_ && (scaledTexture_ || !targetsSupported_)) return true;
+bool ScreenPresenter::layout(bool& remade) {
+  remade = false;
+  if (layoutValid_ && displayTexture_) return true;
   int outputW = 0, outputH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) != 0) return false;
   display_ = displayRect(outputW, outputH);
-  if (targetsSupported_) {
-    int w = pageWidth_ * prescaleFactor(display_.w, pageWidth_, maxPrescale);
-    int h = pageHeight_ * prescaleFactor(display_.h, pageHeight_, maxPrescale);
-    if (maxTextureWidth_ > 0) w = std::min(w, maxTextureWidth_ / pageWidth_ * pageWidth_);
-    if (maxTextureHeight_ > 0) h = std::min(h, maxTextureHeight_ / pageHeight_ * pageHeight_);
-    if (!scaledTexture_ || w != scaledWidth_ || h != scaledHeight_) {
-      if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-      scaledTexture_ = SDL_CreateTexture(renderer_, textureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (scaledTexture_) {
-        SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(scaledTexture_, SDL_BLENDMODE_NONE);
-        scaledWidth_ = w;
-        scaledHeight_ = h;
-      } else {
-        // Without a target the page is stretched directly, with nearest sampling.
-        targetsSupported_ = false;
-      }
-      scaledStale_ = true;
+  // Beyond the renderer's largest texture, the renderer stretches the rest.
+  int w = std::max(display_.w, 1), h = std::max(display_.h, 1);
+  if (maxTextureWidth_ > 0) w = std::min(w, maxTextureWidth_);
+  if (maxTextureHeight_ > 0) h = std::min(h, maxTextureHeight_);
+  if (!displayTexture_ || w != textureWidth_ || h != textureHeight_) {
+    if (displayTexture_) SDL_DestroyTexture(displayTexture_);
+    displayTexture_ = SDL_CreateTexture(renderer_, textureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!displayTexture_) {
+      error_ = std::string("cannot make the screen texture: ") + SDL_GetError();
+      return false;
     }
+    SDL_SetTextureScaleMode(displayTexture_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(displayTexture_, SDL_BLENDMODE_NONE);
+    textureWidth_ = w;
+    textureHeight_ = h;
+    remade = true;
   }
+  // The samples depend on the page size too, which may have changed alone.
+  columns_ = scaleSamples(pageWidth_, prescaleFactor(w, pageWidth_, maxPrescale), w);
+  rows_ = scaleSamples(pageHeight_, prescaleFactor(h, pageHeight_, maxPrescale), h);
   layoutValid_ = true;
   return true;
 }
 
-void ScreenPresenter::render() {
-  if (targetsSupported_ && scaledTexture_ && scaledStale_) {
-    SDL_SetRenderTarget(renderer_, scaledTexture_);
-    SDL_RenderCopy(renderer_, pageTexture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    scaledStale_ = false;
+void ScreenPresenter::scaleRows(int first, int last) {
+  const SDL_Rect band{0, first, textureWidth_, last - first + 1};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(displayTexture_, &band, &pixels, &pitch) != 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(pageWidth_);
+  for (int y = first; y <= last; ++y) {
+    const ScaleSample& row = rows_[static_cast<std::size_t>(y)];
+    const std::uint8_t* upper = &shown_[row.first * rowBytes];
+    const std::uint8_t* lower = &shown_[row.second * rowBytes];
+    for (std::size_t x = 0; x < rowBytes; ++x) {
+      mixedRow_[x] = mix(palette_[upper[x] & 0x0F], palette_[lower[x] & 0x0F], row.weight);
+    }
+    auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - first) * pitch);
+    for (int x = 0; x < textureWidth_; ++x) {
+      const ScaleSample& column = columns_[static_cast<std::size_t>(x)];
+      target[x] = mix(mixedRow_[column.first], mixedRow_[column.second], column.weight);
+    }
   }
+  SDL_UnlockTexture(displayTexture_);
+}
+
+void ScreenPresenter::render() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect target{display_.x, display_.y, display_.w, display_.h};
-  SDL_RenderCopy(renderer_, targetsSupported_ && scaledTexture_ ? scaledTexture_ : pageTexture_, nullptr,
-                 &target);
+  SDL_RenderCopy(renderer_, displayTexture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
@@ -188,13 +172,41 @@ bool ScreenPresenter::show(const pc::Graphics& graphics) {
     hidden_ = false;
     layoutValid_ = false;
   }
-  if (!preparePageTexture(width, height)) return false;
-  upload(graphics);
-  if (!layout()) return false;
+  preparePage(width, height);
+  if (takePalette(graphics)) fullUpload_ = true;
+  bool remade = false;
+  if (!layout(remade)) return false;
+  if (remade) fullUpload_ = true;
+
+  // The page rows that differ from those the texture was computed from.
+  const std::uint8_t* page = graphics.page(graphics.visualPage());
+  const std::size_t rowBytes = static_cast<std::size_t>(pageWidth_);
+  auto rowChanged = [&](int y) {
+    return std::memcmp(page + y * rowBytes, &shown_[y * rowBytes], rowBytes) != 0;
+  };
+  int first = 0, last = pageHeight_ - 1;
+  if (!fullUpload_) {
+    while (first < pageHeight_ && !rowChanged(first)) ++first;
+    while (last > first && !rowChanged(last)) --last;
+  }
+  if (first <= last) {
+    std::memcpy(&shown_[first * rowBytes], page + first * rowBytes, rowBytes * (last - first + 1));
+    // The output rows that take a colour from those page rows: a band, since
+    // the samples run in order.
+    int top = textureHeight_, bottom = -1;
+    for (int y = 0; y < textureHeight_; ++y) {
+      const ScaleSample& row = rows_[static_cast<std::size_t>(y)];
+      if (row.second >= first && row.first <= last) {
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    if (top <= bottom) scaleRows(top, bottom);
+    fullUpload_ = false;
+  }
   render();
   return true;
 }
-
 void ScreenPresenter::hide() {
   if (!window_ || hidden_) return;
   SDL_HideWindow(window_);

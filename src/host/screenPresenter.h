@@ -18,10 +18,12 @@ class Graphics;
 namespace host {
 
 // The window that shows the visible page. Pixels are colour numbers, which
-// SDL cannot show directly: rows that changed since the last showing are
-// converted through the 16-entry colour table into a streaming texture. That
-// texture is enlarged by whole numbers with nearest sampling into a target
-// texture, and the target is stretched smoothly to the 4:3 display rectangle.
+// SDL cannot show directly: the presenter scales the page itself into a
+// texture of the display's size (enlarged by whole numbers with nearest
+// sampling, then stretched linearly to the 4:3 display rectangle, see
+// scaleSamples) and copies that texture into the window. Only the output rows
+// that take their colour from page rows changed since the last showing are
+// computed again, so a moving mouse pointer costs a band of a few rows.
 class ScreenPresenter {
  public:
   ScreenPresenter() = default;
@@ -42,7 +44,7 @@ class ScreenPresenter {
   // The renderer lost its textures: the next show makes and fills them anew.
   void texturesLost();
   // True when the next show has to draw even if the page did not change.
-  bool needsRedraw() const { return !layoutValid_ || !pageTexture_; }
+  bool needsRedraw() const { return !layoutValid_ || !displayTexture_; }
 
   // The page pixel under a window position.
   PagePoint toPage(int windowX, int windowY) const;
@@ -53,28 +55,34 @@ class ScreenPresenter {
 
  private:
   bool openWindow(int pageWidth);
-  bool preparePageTexture(int width, int height);
-  void upload(const pc::Graphics& graphics);
-  bool layout();
+  void preparePage(int width, int height);
+  bool takePalette(const pc::Graphics& graphics);
+  // Makes the display texture fit the window; true when it was made anew and
+  // holds nothing yet.
+  bool layout(bool& remade);
+  // Computes output rows `first` to `last` from the page rows held.
+  void scaleRows(int first, int last);
   void render();
-  void destroyTextures();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* pageTexture_ = nullptr;
-  SDL_Texture* scaledTexture_ = nullptr;
-  bool targetsSupported_ = false;
+  SDL_Texture* displayTexture_ = nullptr;
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
   bool hidden_ = false;
   bool layoutValid_ = false;
+  // Invariant: when false, the display texture shows exactly `shown_`
+  // through `palette_` and the samples below.
   bool fullUpload_ = true;
-  bool scaledStale_ = true;
   int pageWidth_ = 0, pageHeight_ = 0;
-  int scaledWidth_ = 0, scaledHeight_ = 0;
+  int textureWidth_ = 0, textureHeight_ = 0;
   ScreenRect display_;
-  // The colour numbers the page texture holds and the table they went through.
+  // The colour numbers the display texture was computed from and the table
+  // they went through.
   std::vector<std::uint8_t> shown_;
   std::array<std::uint32_t, 16> palette_{};
+  std::vector<ScaleSample> columns_, rows_;
+  // One page row mixed with its neighbour, as 0xRRGGBB.
+  std::vector<std::uint32_t> mixedRow_;
   std::string error_;
 };
 

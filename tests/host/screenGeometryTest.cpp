@@ -31,6 +31,42 @@ TEST(ScreenGeometryTest, PrescaleReachesTheTargetInWholeSteps) {
   EXPECT_EQ(prescaleFactor(4000, 200, 8), 8);  // never above the limit
 }
 
+TEST(ScreenGeometryTest, ScaleSamplesMixOnlyWherePagePixelsMeet) {
+  // Whole enlargements copy pixels: nothing is mixed.
+  EXPECT_EQ(scaleSamples(3, 1, 3), (std::vector<ScaleSample>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}));
+  EXPECT_EQ(scaleSamples(3, 2, 6),
+            (std::vector<ScaleSample>{{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {1, 1, 0}, {2, 2, 0}, {2, 2, 0}}));
+  // 2 pixels enlarged to 4, then stretched to 3: the middle pixel sits on
+  // the seam, half of each.
+  EXPECT_EQ(scaleSamples(2, 2, 3), (std::vector<ScaleSample>{{0, 0, 0}, {0, 1, 128}, {1, 1, 0}}));
+
+  struct Case {
+    int page, factor, length;
+  };
+  const Case cases[] = {{350, 2, 480}, {350, 3, 960}, {640, 1, 480}, {640, 2, 1000}, {480, 2, 750}};
+  for (const auto& c : cases) {
+    const auto samples = scaleSamples(c.page, c.factor, c.length);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.length));
+    EXPECT_EQ(samples.front().first, 0);
+    EXPECT_EQ(samples.back().second, c.page - 1);
+    int mixed = 0, previous = 0;
+    for (const ScaleSample& s : samples) {
+      EXPECT_TRUE(s.second == s.first || s.second == s.first + 1) << c.page << "->" << c.length;
+      EXPECT_GE(s.first, previous) << c.page << "->" << c.length << ": samples run in order";
+      EXPECT_TRUE(s.weight >= 0 && s.weight < 256);
+      if (s.first == s.second) {
+        EXPECT_EQ(s.weight, 0);
+      }
+      mixed += s.weight != 0;
+      previous = s.first;
+    }
+    // Enlarging keeps it crisp: at most one mixed pixel per seam.
+    if (c.length >= c.page) {
+      EXPECT_LT(mixed, c.page) << c.page << "->" << c.length;
+    }
+  }
+}
+
 TEST(ScreenGeometryTest, OutputPositionsMapToPagePixels) {
   // A 640x350 page shown in the 4:3 display of a 1000x480 window.
   const ScreenRect display{180, 0, 640, 480};

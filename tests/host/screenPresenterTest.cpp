@@ -123,6 +123,38 @@ TEST_F(ScreenPresenterTest, AModeChangeResizesThePageAndResizingTheWindowKeeps4T
   EXPECT_EQ(presenter->toPage(0, 0), (PagePoint{0, 0}));
 }
 
+// The rows under a moving pointer are computed again alone; the picture must
+// be the one a full computation gives, at the band's edges too.
+TEST_F(ScreenPresenterTest, AChangedBandLooksAsTheWholePictureComputedAgain) {
+  startGraphics(pc::VGAMED);
+  for (int y = 0; y < 350; y += 2) fill(y % 6 ? pc::BLUE : pc::WHITE, 0, y, 639, y);
+  fill(pc::LIGHTRED, 100, 0, 101, 349);
+  ASSERT_TRUE(presenter->show(graphics()));
+  auto picture = [&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(presenter->window()), &w, &h);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(presenter->window()), nullptr, SDL_PIXELFORMAT_RGB888,
+                                   pixels.data(), w * 4),
+              0);
+    return pixels;
+  };
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1000, 750}, std::pair{700, 600}}) {
+    SDL_SetWindowSize(presenter->window(), w, h);
+    presenter->invalidate();
+    ASSERT_TRUE(presenter->show(graphics()));
+    // A pointer-sized change, then one at the bottom edge.
+    for (const int top : {101, 339}) {
+      fill(pc::YELLOW, 300, top, 310, top + 10);
+      ASSERT_TRUE(presenter->show(graphics()));
+      const auto banded = picture();
+      presenter->texturesLost();
+      ASSERT_TRUE(presenter->show(graphics()));
+      EXPECT_TRUE(picture() == banded) << w << "x" << h << ", change at row " << top;
+    }
+  }
+}
+
 TEST_F(ScreenPresenterTest, HidingAndShowingAgain) {
   startGraphics(pc::VGAMED);
   ASSERT_TRUE(presenter->show(graphics()));
