@@ -14,6 +14,10 @@ import threading
 import time
 
 WAIT_SECONDS = 20
+# A point of the page where the desktop shows at start, left of the message
+# box that the refused fetch brings up (which may already be there when a
+# test first looks).
+ON_DESKTOP = (100, 200)
 # The page the console shows on a VGA display: 640 x 350, shown at 4:3.
 PAGE_WIDTH, PAGE_HEIGHT = 640, 350
 

@@ -8,7 +8,7 @@ import os
 import sys
 import time
 
-from consoleRun import (PAGE_HEIGHT, PAGE_WIDTH, REFUSING, Console, Failure, Installation, SimulatedExchange,
+from consoleRun import (ON_DESKTOP, PAGE_HEIGHT, PAGE_WIDTH, REFUSING, Console, Failure, Installation, SimulatedExchange,
                         WindowImage, acknowledge_refusal, close_to, find_window, main_with_display, run_tool,
                         wait_for)
 
@@ -45,7 +45,7 @@ class Session:
         self.console = Console(self.installed.program, self.env, self.installed.directory)
         try:
             self.window = find_window(self.env, self.console.process.pid)
-            wait_for(self.env, self.window, shows((160, 200), DESKTOP), "the desktop")
+            wait_for(self.env, self.window, shows(ON_DESKTOP, DESKTOP), "the desktop")
             acknowledge_refusal(self.env, self.window)
         except BaseException:
             self.close()

@@ -9,14 +9,14 @@ Usage: smokeTest.py PATH_TO_PBXCON"""
 import os
 import sys
 
-from consoleRun import (REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
+from consoleRun import (ON_DESKTOP, REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
                         find_window, main_with_display, run_tool, send_close_request, wait_for)
 
 DESKTOP = (0x55, 0x55, 0x55)  # dark grey, the desktop colour of colour scheme 1
 
 
 def desktop_shown(image):
-    return close_to(image.page(160, 200), DESKTOP)
+    return close_to(image.page(*ON_DESKTOP), DESKTOP)
 
 
 def exit_by_key(program, display):

@@ -8,7 +8,7 @@ import shutil
 import sys
 import tempfile
 
-from consoleRun import (REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
+from consoleRun import (ON_DESKTOP, REFUSING, Console, Failure, Installation, SimulatedExchange, acknowledge_refusal, close_to,
                         find_window, language_texts, main_with_display, run_tool, wait_for)
 
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -64,7 +64,7 @@ def shows_the_desktop(program, display):
             Console(installed.program, exchange.environment(display.environment()), installed.directory) as console:
         env = exchange.environment(display.environment())
         window = find_window(env, console.process.pid)
-        image = wait_for(env, window, lambda image: close_to(image.page(160, 200), DESKTOP), "the desktop")
+        image = wait_for(env, window, lambda image: close_to(image.page(*ON_DESKTOP), DESKTOP), "the desktop")
         # The status line and the menu bar between its titles in white, the
         # title bar a checkerboard of white and black: half as bright on
         # average.
