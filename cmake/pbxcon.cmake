@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/ccache.cmake)
+
 # One library target per folder of src/: every .cpp in the folder belongs to it.
 function(pbxcon_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -24,5 +26,8 @@ function(pbxcon_tests name)
   target_compile_definitions(${name} PRIVATE
     PBXCON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PBXCON_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # GoogleTest and the common standard headers, precompiled once (see
+  # tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM testSupport)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps python3

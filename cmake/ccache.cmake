@@ -1,0 +1,18 @@
+# Compiles through ccache when it is installed, so that a fresh build of code
+# that was built before (the next CI run, a second build directory) takes its
+# objects from the cache. PBXCON_CCACHE=OFF, or a launcher of one's own in
+# CMAKE_CXX_COMPILER_LAUNCHER, leaves it out.
+option(PBXCON_CCACHE "Compile through ccache when it is installed" ON)
+
+if(PBXCON_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(PBXCON_CCACHE_PROGRAM ccache)
+  if(PBXCON_CCACHE_PROGRAM)
+    # The test files include a precompiled header. ccache can reuse their
+    # objects only when it may pass over what such a header hides from it
+    # (the defines before it, the time macros) and the newness of a header
+    # made moments before the file that includes it.
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${PBXCON_CCACHE_PROGRAM})
+  endif()
+endif()
