@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pseudoTerminal.h"
 #include "host/serialDevice.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -31,45 +32,7 @@ constexpr auto patience = std::chrono::seconds(10);
 
 std::chrono::steady_clock::time_point deadline() { return std::chrono::steady_clock::now() + patience; }
 
-// Waits for `fd` to become readable until `until`.
-bool waitReadable(int fd, std::chrono::steady_clock::time_point until) {
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd in{fd, POLLIN, 0};
-    const int ready = ::poll(&in, 1, static_cast<int>(left.count()));
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-  }
-}
-
-// The far end of a pseudo-terminal: the line opens the slave.
-struct Pty {
-  int master = -1;
-  std::string slavePath;
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slavePath = ::ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() { hangUp(); }
-  void hangUp() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  std::vector<std::uint8_t> read(std::size_t count) const {
-    std::vector<std::uint8_t> got;
-    const auto until = deadline();
-    while (got.size() < count && waitReadable(master, until)) {
-      std::uint8_t buffer[64];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
-  }
-};
+using Pty = hosttest::PseudoTerminal;
 
 // A manual clock; every call into the machine moves received bytes into COM1.
 class PumpingBackend : public pc::Backend {
@@ -150,7 +113,7 @@ struct Fixture {
     while (got.size() < bytes.size()) {
       while (pc::inportb(com1 + Uart8250::LSR) & Uart8250::LSR_DATA_READY)
         got.push_back(pc::inportb(com1 + Uart8250::RBR_THR));
-      if (got.size() >= bytes.size() || !waitReadable(wake[0], until)) break;
+      if (got.size() >= bytes.size() || !hosttest::waitReadable(wake[0], until)) break;
       drainWake();
     }
     return got;
@@ -167,14 +130,14 @@ TEST(HostSerialLineLoss, UnpluggedDeviceIsNoticedAndOpenedAgainByItsPath) {
   ASSERT_TRUE(f.line);
   f.linkSetUp();
   f.transmit({0x81, 0x02, 0x00, 0x00});
-  EXPECT_EQ(f.pty->read(4), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(f.pty->read(4, deadline()), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
   EXPECT_EQ(f.roundTrip({0x82, 23, 1, 0}), (std::vector<std::uint8_t>{0x82, 23, 1, 0}));
 
   // Unplugged: the reader notices, says so through the wake, and ends
   // instead of spinning on a device that reports itself readable forever.
   f.drainWake();
   f.pty->hangUp();
-  ASSERT_TRUE(waitReadable(f.wake[0], deadline())) << "the loss is noticed";
+  ASSERT_TRUE(hosttest::waitReadable(f.wake[0], deadline())) << "the loss is noticed";
   EXPECT_TRUE(f.line->lost());
   EXPECT_FALSE(f.line->reading());
 
@@ -200,7 +163,7 @@ TEST(HostSerialLineLoss, UnpluggedDeviceIsNoticedAndOpenedAgainByItsPath) {
   EXPECT_EQ(::cfgetospeed(&tio), B9600);
   EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u) << "the device is raw again";
   f.transmit({0x81, 0x02, 0x00, 0x00});
-  EXPECT_EQ(f.pty->read(4), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(f.pty->read(4, deadline()), (std::vector<std::uint8_t>{0x81, 0x02, 0x00, 0x00}));
   EXPECT_EQ(f.roundTrip({0x82, 23, 2, 0}), (std::vector<std::uint8_t>{0x82, 23, 2, 0}));
 }
 

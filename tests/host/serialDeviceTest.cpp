@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pseudoTerminal.h"
 #include "host/serialDevice.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -26,39 +27,7 @@ using pc::Uart8250;
 constexpr std::uint16_t com1 = 0x3F8;
 constexpr auto patience = std::chrono::seconds(10);
 
-// A pseudo-terminal pair: the line opens the slave path, the test plays the
-// far end on the master.
-struct Pty {
-  int master = -1;
-  std::string slavePath;
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slavePath = ::ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() { closeMaster(); }
-  void closeMaster() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-  void write(const std::vector<std::uint8_t>& bytes) const {
-    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads until `count` bytes came or the patience ran out.
-  std::vector<std::uint8_t> read(std::size_t count) const {
-    std::vector<std::uint8_t> got;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-      pollfd in{master, POLLIN, 0};
-      if (::poll(&in, 1, 100) <= 0) continue;
-      std::uint8_t buffer[64];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
-  }
-};
+using Pty = hosttest::PseudoTerminal;
 
 // The machine's backend: a manual clock, and at every call into the machine
 // it moves the line's received bytes into COM1 as the real backend does.
@@ -201,7 +170,7 @@ TEST(HostSerialLine, BytesFlowBothWays) {
   // Control characters and bytes above 127 pass untouched both ways.
   const std::vector<std::uint8_t> sent = {0x81, 0x00, 0x0D, 0x0A, 0x11, 0x13, 0x03, 0x04, 0x7F, 0xFF};
   for (std::uint8_t byte : sent) f.writeRegister(Uart8250::RBR_THR, byte);
-  EXPECT_EQ(f.pty.read(sent.size()), sent);
+  EXPECT_EQ(f.pty.read(sent.size(), std::chrono::steady_clock::now() + patience), sent);
 
   const std::vector<std::uint8_t> answer = {0x83, 0x0D, 0x0A, 0x00, 0x11, 0x13,
                                             0x1A, 0x03, 0x04, 0xFF, 0x7F, 0x1C};
@@ -261,7 +230,7 @@ TEST(HostSerialLine, FarEndClosingLeavesALineThatStillShutsDown) {
   ASSERT_TRUE(f.line);
   f.pty.write({0x42});
   ASSERT_TRUE(f.wake.wait(std::chrono::steady_clock::now() + patience));
-  f.pty.closeMaster();
+  f.pty.hangUp();
   // Transmitting into a hung-up device loses the byte instead of blocking,
   // and the bytes that arrived before still reach the program.
   f.writeRegister(Uart8250::RBR_THR, 0x55);

@@ -15,6 +15,7 @@
 #include "config/exchangeImage.h"
 #include "config/imageLayout.h"
 #include "exchange/simulatedExchange.h"
+#include "host/pseudoTerminal.h"
 #include "host/serialDevice.h"
 #include "link/link.h"
 #include "pc/dos.h"
@@ -42,24 +43,7 @@ constexpr auto patience = std::chrono::seconds(30);
 // slowly the threads behind the pseudo-terminal are scheduled.
 constexpr auto quietTick = std::chrono::milliseconds(10);
 
-// The far end of a pseudo-terminal: the line opens the slave.
-struct Pty {
-  int master = -1;
-  std::string slavePath;
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slavePath = ::ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() { hangUp(); }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-  void hangUp() {
-    if (master >= 0) ::close(master);
-    master = -1;
-  }
-};
+using Pty = hosttest::PseudoTerminal;
 
 // The exchange behind the pseudo-terminal: what the program wrote is read
 // from the master and handed to the simulated exchange with the time it came;
