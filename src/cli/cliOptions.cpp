@@ -70,28 +70,28 @@ constexpr double largestCost = 999999;
 
 }  // namespace
 
-std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string& error) {
-  Options o;
+bool parseOptions(const std::vector<std::string_view>& arguments, Options& o, std::string& error) {
+  o = Options{};
   Arguments args(arguments);
   if (!args.more()) {
     error = "no command given";
-    return std::nullopt;
+    return false;
   }
   const std::string_view name = args.take();
   const std::optional<Command> command = commandNamed(name);
   if (!command) {
     error = "unknown command: " + std::string(name);
-    return std::nullopt;
+    return false;
   }
   o.command = *command;
-  if (o.command == Command::help) return o;
+  if (o.command == Command::help) return true;
 
   std::vector<Source> operands;
   while (args.more()) {
     std::string_view arg = args.take();
     if (arg == "--help" || arg == "-h") {
       o.command = Command::help;
-      return o;
+      return true;
     }
     if (arg.size() < 2 || arg[0] != '-') {
       operands.push_back({false, std::string(arg)});
@@ -105,23 +105,23 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
     }
     if (!takes(o.command, option)) {
       error = std::string(name) + " takes no option " + std::string(option);
-      return std::nullopt;
+      return false;
     }
     if (hasValue(option) && !value) {
       if (!args.more()) {
         error = std::string(option) + " needs a value";
-        return std::nullopt;
+        return false;
       }
       value = args.take();
     }
     if (!hasValue(option) && value) {
       error = std::string(option) + " takes no value";
-      return std::nullopt;
+      return false;
     }
     if (option == "--port") {
       if (value->empty()) {
         error = "--port needs a device";
-        return std::nullopt;
+        return false;
       }
       // diff takes the exchange as one of its two operands.
       if (o.command == Command::diff) {
@@ -141,24 +141,24 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
       o.line = wholeNumber(*value);
       if (!o.line || *o.line < 1) {
         error = "--line needs a line number";
-        return std::nullopt;
+        return false;
       }
     } else if (option == "--cost") {
       o.cost = amount(*value);
       if (!o.cost || *o.cost < 0 || *o.cost > largestCost) {
         error = "--cost needs an amount from 0 to 999999";
-        return std::nullopt;
+        return false;
       }
     } else if (option == "--currency") {
       if (value->size() > static_cast<std::size_t>(charges::currencyLength)) {
         error = "--currency takes at most 12 characters";
-        return std::nullopt;
+        return false;
       }
       o.currency = std::string(*value);
     } else if (option == "--heading") {
       if (value->size() > static_cast<std::size_t>(charges::headingLength)) {
         error = "--heading takes at most 59 characters";
-        return std::nullopt;
+        return false;
       }
       o.heading = std::string(*value);
     } else if (option == "--csv") {
@@ -175,10 +175,10 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
   };
   switch (o.command) {
     case Command::fetch:
-      if (!needOperands(0, "no file but -o FILE")) return std::nullopt;
+      if (!needOperands(0, "no file but -o FILE")) return false;
       if (o.output.empty()) {
         error = "fetch needs -o FILE";
-        return std::nullopt;
+        return false;
       }
       break;
     case Command::send:
@@ -188,22 +188,22 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         o.first = {true, *o.port};
         break;
       }
-      if (!needOperands(1, "one configuration file")) return std::nullopt;
+      if (!needOperands(1, "one configuration file")) return false;
       o.file = operands[0].path;
       o.first = operands[0];
       break;
     case Command::report:
-      if (!needOperands(0, "no file but -o FILE")) return std::nullopt;
+      if (!needOperands(0, "no file but -o FILE")) return false;
       if (o.port && !o.counters.empty()) {
         error = "report reads --port or --counters, not both";
-        return std::nullopt;
+        return false;
       }
       break;
     case Command::diff:
-      if (!needOperands(2, "two configurations: files, --port DEVICE or --live")) return std::nullopt;
+      if (!needOperands(2, "two configurations: files, --port DEVICE or --live")) return false;
       if (operands[0].exchange && operands[1].exchange) {
         error = "diff compares at most one exchange";
-        return std::nullopt;
+        return false;
       }
       o.first = operands[0];
       o.second = operands[1];
@@ -211,7 +211,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
     case Command::help:
       break;
   }
-  return o;
+  return true;
 }
 
 std::string usageText() {

@@ -52,9 +52,9 @@ struct Options {
   Source first, second;
 };
 
-// The command line after the program name. Nothing, with `error` set to one
-// line, when it is wrong.
-std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string& error);
+// Reads the command line after the program name into `options`; false, with
+// `error` set to one line, when it is wrong.
+bool parseOptions(const std::vector<std::string_view>& arguments, Options& options, std::string& error);
 
 // The help text: commands, options and exit codes.
 std::string usageText();

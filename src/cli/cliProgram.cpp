@@ -200,7 +200,8 @@ void Cli::showProgress(Operation operation, pc::Micros start, int& firstDone) {
     total = session::lastExpectedRecord(image) + 1;
     done = session.nextRecord;
   }
-  std::string line = "\r" + cp437ToUtf8(screen.status());
+  std::string line = "\r";
+  line += cp437ToUtf8(screen.status());
   if (done >= 0 && total > 0) {
     line += "  record " + std::to_string(std::min(done + 1, total)) + " of " + std::to_string(total);
     if (firstDone < 0) firstDone = done;
@@ -435,7 +436,8 @@ void runCli(int argc, char** argv) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   std::string error;
-  const std::optional<Options> options = parseOptions(arguments, error);
+  Options parsed;
+  const Options* options = parseOptions(arguments, parsed, error) ? &parsed : nullptr;
   if (!options) {
     writeErr(std::string(programName) + ": " + error + "\nTry '" + programName + " help'.\n");
     pc::exitProcess(badUsage);
