@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
-// The far end of a pseudo-terminal, as the tests of host serial lines play
-// it: the line under test opens `slavePath`, the test reads and writes the
+#include "host/serialDevice.h"
+#include "pc/backend.h"
+#include "pc/machine.h"
+#include "pc/uart8250.h"
+
+// The two sides of the tests of host serial lines. The far end of a
+// pseudo-terminal, as the tests play it: the line under test opens `slavePath`, the test reads and writes the
 // master without blocking. Closing the master is a device going away for the
 // line, as an unplugged USB adapter does.
 
@@ -62,6 +67,28 @@ struct PseudoTerminal {
     }
     return got;
   }
+};
+
+// The machine's backend: a manual clock, and at every call into the machine
+// it moves the line's received bytes into COM1 as the real backend does,
+// counting them.
+class PumpingBackend : public pc::Backend {
+ public:
+  pc::Micros now() override { return clock_; }
+  void charge(pc::Micros cost) override { clock_ += cost; }
+  void inputPoll(pc::Machine&, bool) override {}
+  void waitUntil(pc::Machine&, pc::Micros until) override { clock_ = until; }
+  void service(pc::Machine& machine) override {
+    pc::Uart8250* uart = machine.com(1);
+    if (!line || !uart) return;
+    const std::size_t before = uart->pendingReceive();
+    if (line->pump(*uart)) pumped += uart->pendingReceive() - before;
+  }
+  host::HostSerialLine* line = nullptr;
+  std::uint64_t pumped = 0;  // bytes moved into COM1
+
+ private:
+  pc::Micros clock_ = 0;
 };
 
 }  // namespace hosttest

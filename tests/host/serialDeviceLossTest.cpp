@@ -34,21 +34,7 @@ std::chrono::steady_clock::time_point deadline() { return std::chrono::steady_cl
 
 using Pty = hosttest::PseudoTerminal;
 
-// A manual clock; every call into the machine moves received bytes into COM1.
-class PumpingBackend : public pc::Backend {
- public:
-  pc::Micros now() override { return clock_; }
-  void charge(pc::Micros cost) override { clock_ += cost; }
-  void inputPoll(pc::Machine&, bool) override {}
-  void waitUntil(pc::Machine&, pc::Micros until) override { clock_ = until; }
-  void service(pc::Machine& machine) override {
-    if (line && machine.com(1)) line->pump(*machine.com(1));
-  }
-  HostSerialLine* line = nullptr;
-
- private:
-  pc::Micros clock_ = 0;
-};
+using PumpingBackend = hosttest::PumpingBackend;
 
 struct Fixture {
   std::string dir;

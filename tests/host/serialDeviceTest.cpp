@@ -29,22 +29,7 @@ constexpr auto patience = std::chrono::seconds(10);
 
 using Pty = hosttest::PseudoTerminal;
 
-// The machine's backend: a manual clock, and at every call into the machine
-// it moves the line's received bytes into COM1 as the real backend does.
-class PumpingBackend : public pc::Backend {
- public:
-  pc::Micros now() override { return clock_; }
-  void charge(pc::Micros cost) override { clock_ += cost; }
-  void inputPoll(pc::Machine&, bool) override {}
-  void waitUntil(pc::Machine&, pc::Micros until) override { clock_ = until; }
-  void service(pc::Machine& machine) override {
-    if (line && machine.com(1)) line->pump(*machine.com(1));
-  }
-  HostSerialLine* line = nullptr;
-
- private:
-  pc::Micros clock_ = 0;
-};
+using PumpingBackend = hosttest::PumpingBackend;
 
 // The line's wake callback writes into this pipe, so that the test can wait
 // for received bytes with poll.

@@ -92,26 +92,7 @@ class FarEnd {
   Pty* pty_ = nullptr;
 };
 
-// A manual clock; every call into the machine moves received bytes into COM1,
-// counting them.
-class PumpingBackend : public pc::Backend {
- public:
-  pc::Micros now() override { return clock_; }
-  void charge(pc::Micros cost) override { clock_ += cost; }
-  void inputPoll(pc::Machine&, bool) override {}
-  void waitUntil(pc::Machine&, pc::Micros until) override { clock_ = until; }
-  void service(pc::Machine& machine) override {
-    pc::Uart8250* uart = machine.com(1);
-    if (!line || !uart) return;
-    const std::size_t before = uart->pendingReceive();
-    if (line->pump(*uart)) pumped += uart->pendingReceive() - before;
-  }
-  host::HostSerialLine* line = nullptr;
-  std::uint64_t pumped = 0;  // bytes moved into COM1 from the current device
-
- private:
-  pc::Micros clock_ = 0;
-};
+using PumpingBackend = hosttest::PumpingBackend;
 
 // A screen that keeps the messages the user would have to acknowledge.
 class MessageScreen : public support::QuietScreen {
