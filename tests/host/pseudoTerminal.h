@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,71 @@ class PumpingBackend : public pc::Backend {
 
  private:
   pc::Micros clock_ = 0;
+};
+
+// COM1 of a machine on a host serial line opened by a path that is a
+// symbolic link to a device, as the name a user gives a USB adapter is: the
+// link can be pointed at another device in one step, or removed as a device
+// node disappears. The line's wake callback writes into a pipe that a test
+// waits on (wake[0]). Declared after the backend and the machine, it takes
+// the line away from them before its pipe and link go.
+struct LinkedDevice {
+  std::string dir;
+  std::string path;  // what PBXCON_COM1 would name
+  int wake[2] = {-1, -1};
+  host::HostSerialLine* line = nullptr;
+  std::string openError;
+
+  LinkedDevice(PumpingBackend& backend, pc::Machine& machine, const std::string& name)
+      : backend_(backend), machine_(machine) {
+    char pattern[] = "/tmp/pbxconDeviceXXXXXX";
+    dir = ::mkdtemp(pattern);
+    path = dir + "/" + name;
+    EXPECT_EQ(::pipe2(wake, O_CLOEXEC | O_NONBLOCK), 0);
+  }
+  ~LinkedDevice() {
+    backend_.line = nullptr;
+    machine_.attachSerial(1, nullptr);
+    ::close(wake[0]);
+    ::close(wake[1]);
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
+  }
+  LinkedDevice(const LinkedDevice&) = delete;
+  LinkedDevice& operator=(const LinkedDevice&) = delete;
+
+  // Opens the line by the path and puts it on COM1; false, with openError
+  // set, when it cannot be opened.
+  bool open() {
+    auto opened = host::HostSerialLine::open(path, openError);
+    if (!opened) return false;
+    line = opened.get();
+    const int fd = wake[1];
+    line->setWake([fd] {
+      const char signal = 1;
+      (void)!::write(fd, &signal, 1);
+    });
+    backend_.line = line;
+    machine_.attachSerial(1, std::move(opened));
+    return true;
+  }
+  // Points the path at `target` in one step, as a device node that appears.
+  void pointAt(const std::string& target) {
+    const std::string next = path + ".new";
+    ASSERT_EQ(::symlink(target.c_str(), next.c_str()), 0);
+    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+  }
+  void remove() { ::unlink(path.c_str()); }
+  // Takes every wake-up written so far.
+  void drainWake() const {
+    char drain[64];
+    while (::read(wake[0], drain, sizeof drain) > 0) {
+    }
+  }
+
+ private:
+  PumpingBackend& backend_;
+  pc::Machine& machine_;
 };
 
 }  // namespace hosttest

@@ -37,48 +37,19 @@ using Pty = hosttest::PseudoTerminal;
 using PumpingBackend = hosttest::PumpingBackend;
 
 struct Fixture {
-  std::string dir;
-  std::string path;  // what PBXCON_COM1 would name
   std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-  int wake[2] = {-1, -1};
   PumpingBackend backend;
   pc::Machine machine{backend};
+  hosttest::LinkedDevice device{backend, machine, "ttyCOM1"};
   HostSerialLine* line = nullptr;
+  int* wake = device.wake;
 
   Fixture() {
-    char pattern[] = "/tmp/pbxconDeviceXXXXXX";
-    dir = ::mkdtemp(pattern);
-    path = dir + "/ttyCOM1";
-    pointAt(pty->slavePath);
-    EXPECT_EQ(::pipe2(wake, O_CLOEXEC | O_NONBLOCK), 0);
-    std::string error;
-    auto opened = HostSerialLine::open(path, error);
-    EXPECT_TRUE(opened) << error;
-    if (!opened) return;
-    line = opened.get();
-    const int fd = wake[1];
-    line->setWake([fd] {
-      const char signal = 1;
-      (void)!::write(fd, &signal, 1);
-    });
-    backend.line = line;
-    machine.attachSerial(1, std::move(opened));
+    device.pointAt(pty->slavePath);
+    EXPECT_TRUE(device.open()) << device.openError;
+    line = device.line;
   }
-  ~Fixture() {
-    // The line goes before the wake pipe it writes into.
-    backend.line = nullptr;
-    machine.attachSerial(1, nullptr);
-    ::close(wake[0]);
-    ::close(wake[1]);
-    ::unlink(path.c_str());
-    ::rmdir(dir.c_str());
-  }
-  // Points the path at `target` in one step, as a device node that appears.
-  void pointAt(const std::string& target) {
-    const std::string next = path + ".new";
-    ASSERT_EQ(::symlink(target.c_str(), next.c_str()), 0);
-    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
-  }
+  void pointAt(const std::string& target) { device.pointAt(target); }
   // What the link does when it opens and before every message.
   void linkSetUp() {
     const std::pair<int, std::uint8_t> writes[] = {
@@ -100,15 +71,11 @@ struct Fixture {
       while (pc::inportb(com1 + Uart8250::LSR) & Uart8250::LSR_DATA_READY)
         got.push_back(pc::inportb(com1 + Uart8250::RBR_THR));
       if (got.size() >= bytes.size() || !hosttest::waitReadable(wake[0], until)) break;
-      drainWake();
+      device.drainWake();
     }
     return got;
   }
-  void drainWake() {
-    char drain[64];
-    while (::read(wake[0], drain, sizeof drain) > 0) {
-    }
-  }
+  void drainWake() { device.drainWake(); }
 };
 
 TEST(HostSerialLineLoss, UnpluggedDeviceIsNoticedAndOpenedAgainByItsPath) {

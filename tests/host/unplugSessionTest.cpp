@@ -111,25 +111,9 @@ Bytes transferredPart(const config::ExchangeImage& image, int lastRecord) {
 class UnpluggedDevice : public ::testing::Test {
  protected:
   UnpluggedDevice() {
-    char pattern[] = "/tmp/pbxconUnplugXXXXXX";
-    dir = ::mkdtemp(pattern);
-    path = dir + "/ttyUSB0";
     plugIn();
-    EXPECT_EQ(::pipe2(wake, O_CLOEXEC | O_NONBLOCK), 0);
-    std::string error;
-    auto opened = host::HostSerialLine::open(path, error);
-    if (!opened) {
-      openError = error;
-      return;
-    }
-    line = opened.get();
-    const int fd = wake[1];
-    line->setWake([fd] {
-      const char signal = 1;
-      (void)!::write(fd, &signal, 1);
-    });
-    backend.line = line;
-    machine.attachSerial(1, std::move(opened));
+    if (!device.open()) return;
+    line = device.line;
 
     texts.set(text::Category::text, session::textNumber::noAnswer, "T16");
     texts.makeCurrent();
@@ -137,24 +121,12 @@ class UnpluggedDevice : public ::testing::Test {
     session.linkRestartPending = false;
     session::openLink(1);
   }
-  ~UnpluggedDevice() override {
-    // The line goes before the wake pipe it writes into.
-    backend.line = nullptr;
-    machine.attachSerial(1, nullptr);
-    ::close(wake[0]);
-    ::close(wake[1]);
-    ::unlink(path.c_str());
-    ::rmdir(dir.c_str());
-  }
-
   // A fresh device appears under the path, in one step.
   void plugIn() {
     pty = std::make_unique<Pty>();
     farEnd.attach(pty.get());
     backend.pumped = 0;
-    const std::string next = path + ".new";
-    ASSERT_EQ(::symlink(pty->slavePath.c_str(), next.c_str()), 0);
-    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+    device.pointAt(pty->slavePath);
   }
   // The device goes: its far end hangs up and its node disappears, so that
   // nothing can open the path until a device is plugged in again.
@@ -162,7 +134,7 @@ class UnpluggedDevice : public ::testing::Test {
     farEnd.attach(nullptr);
     backend.pumped = 0;
     pty->hangUp();
-    ::unlink(path.c_str());
+    device.remove();
   }
 
   // Runs the program, as its main loop does, until `done` holds or the
@@ -202,20 +174,14 @@ class UnpluggedDevice : public ::testing::Test {
   }
   // A fetch ends with the whole configuration or with a message.
   bool fetchEnded() { return fetched() || !screen.messages.empty(); }
-  void drainWake() {
-    char drain[64];
-    while (::read(wake[0], drain, sizeof drain) > 0) {
-    }
-  }
+  void drainWake() { device.drainWake(); }
 
-  std::string dir;
-  std::string path;  // what PBXCON_COM1 names
   std::unique_ptr<Pty> pty;
   FarEnd farEnd{Clock::now()};
-  int wake[2] = {-1, -1};
-  std::string openError;
   PumpingBackend backend;
   pc::Machine machine{backend};
+  hosttest::LinkedDevice device{backend, machine, "ttyUSB0"};
+  int* wake = device.wake;
   host::HostSerialLine* line = nullptr;
 
   settings::Settings settings;
@@ -227,7 +193,7 @@ class UnpluggedDevice : public ::testing::Test {
 };
 
 TEST_F(UnpluggedDevice, TimeOutReportsItAndAFetchAfterPluggingInBringsTheConfiguration) {
-  ASSERT_TRUE(line) << openError;
+  ASSERT_TRUE(line) << device.openError;
 
   // Plugged in: a fetch brings the whole configuration across the device.
   session::fetchConfiguration();
