@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "config/exchangeModel.h"
 #include "config/imageLayout.h"
 #include "link/link.h"
+#include "pc/codePage437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "session/configurationFile.h"
@@ -72,26 +72,8 @@ std::string textOf(int n) {
 // Characters typed on the command line (UTF-8) as the code page of the
 // language file and the report; those it lacks become '?'.
 std::string utf8ToCp437(std::string_view utf8) {
-  static const std::map<std::string, char> table = [] {
-    std::map<std::string, char> t;
-    for (int b = 0x80; b <= 0xFF; ++b)
-      t.emplace(cp437ToUtf8(std::string(1, static_cast<char>(b))), static_cast<char>(b));
-    return t;
-  }();
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const auto found = table.find(std::string(utf8.substr(i, length)));
-    out += found != table.end() ? found->second : '?';
-    i += length;
-  }
-  return out;
+  const std::vector<std::uint8_t> bytes = pc::textToCp437(utf8, '?');
+  return std::string(bytes.begin(), bytes.end());
 }
 
 enum class Operation { fetch, send };

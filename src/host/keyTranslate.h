@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/codePage437.h"
+
 namespace host {
 
 // What one host key press types on the PC keyboard: nothing, a character of
@@ -27,11 +29,10 @@ PcKey keyTranslate(SDL_Keycode key, std::uint16_t modifiers);
 // a second time. AltGr is not Alt: it composes characters.
 bool textIsTyped(std::uint16_t modifiers);
 
-// UTF-8 text as characters of code page 437; characters the code page lacks
-// and control characters are left out.
-std::vector<std::uint8_t> textToCp437(std::string_view utf8);
-
-// One Unicode character in code page 437, or 0 when the code page lacks it.
-std::uint8_t unicodeToCp437(char32_t ch);
+// Typed text becomes characters of code page 437 with the PC's own
+// conversion: characters the code page lacks and control characters are left
+// out.
+using pc::textToCp437;
+using pc::unicodeToCp437;
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -25,5 +28,14 @@ inline constexpr std::array<char16_t, 128> codePage437High = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
+
+// One Unicode character in code page 437, or 0 when the code page lacks it
+// (control characters included).
+std::uint8_t unicodeToCp437(char32_t ch);
+
+// UTF-8 text as characters of code page 437. A character the code page lacks
+// (a control character included) becomes `replacement`, or is left out when
+// that is 0; bytes that are no UTF-8 are left out.
+std::vector<std::uint8_t> textToCp437(std::string_view utf8, std::uint8_t replacement = 0);
 
 }  // namespace pc
