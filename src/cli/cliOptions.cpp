@@ -1,5 +1,6 @@
 #include "cli/cliOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,12 @@ std::optional<double> amount(std::string_view text) {
   const double value = std::strtod(copy.c_str(), &end);
   if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+// Characters of UTF-8 text: every byte but the continuation bytes.
+std::size_t characters(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The cost per unit a report can print: what DEFAULT.DAT keeps.
@@ -150,13 +157,13 @@ bool parseOptions(const std::vector<std::string_view>& arguments, Options& o, st
         return false;
       }
     } else if (option == "--currency") {
-      if (value->size() > static_cast<std::size_t>(charges::currencyLength)) {
+      if (characters(*value) > static_cast<std::size_t>(charges::currencyLength)) {
         error = "--currency takes at most 12 characters";
         return false;
       }
       o.currency = std::string(*value);
     } else if (option == "--heading") {
-      if (value->size() > static_cast<std::size_t>(charges::headingLength)) {
+      if (characters(*value) > static_cast<std::size_t>(charges::headingLength)) {
         error = "--heading takes at most 59 characters";
         return false;
       }

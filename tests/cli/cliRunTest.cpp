@@ -350,6 +350,20 @@ TEST(CliRun, ReportAsCsvFromACountersFile) {
   EXPECT_TRUE(cli.machine.stdoutText().ends_with("line,units,cost\r\n22,10,10.00\r\n"))
       << cli.machine.stdoutText();
   EXPECT_EQ(cli.run({"report", "--counters", cli.path("A.CNT"), "--line", "45"}), cli::badUsage);
+
+  // A currency typed in UTF-8 goes into the report in the code page: its
+  // characters count, not its bytes, and one the code page lacks shows as '?'.
+  ASSERT_EQ(cli.run({"report", "--counters", cli.path("A.CNT"), "--line", "22", "--cost", "1", "--currency",
+                     "\xE2\x82\xAC F\xC3\xBC\xC3\x9F"
+                     "e F\xC3\xBC\xC3\x9F"
+                     "e"}),
+            cli::done)
+      << cli.err();
+  EXPECT_NE(cli.machine.stdoutText().find("? F\x81\xE1"
+                                          "e F\x81\xE1"
+                                          "e"),
+            std::string::npos)
+      << cli.machine.stdoutText();
 }
 
 }  // namespace
