@@ -11,8 +11,16 @@ if(PBXCON_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # objects only when it may pass over what such a header hides from it
     # (the defines before it, the time macros) and the newness of a header
     # made moments before the file that includes it.
+    #
+    # A clone in another directory (each CI run is one) takes the objects of
+    # an earlier one: paths under the source tree are hashed relative to it,
+    # and the build directory is not hashed, though it goes into the debug
+    # information of an object compiled with -g. An object taken from the
+    # cache so names the directory it was first compiled in, where a debugger
+    # looks for the sources first.
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
         ${PBXCON_CCACHE_PROGRAM})
   endif()
 endif()

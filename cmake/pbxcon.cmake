@@ -23,9 +23,6 @@ function(pbxcon_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testSupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    PBXCON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PBXCON_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # GoogleTest and the common standard headers, precompiled once (see
   # tests/CMakeLists.txt).
   target_precompile_headers(${name} REUSE_FROM testSupport)

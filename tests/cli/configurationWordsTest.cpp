@@ -12,6 +12,7 @@
 #include "config/exchangeImage.h"
 #include "exchange/factoryImage.h"
 #include "session/configurationFile.h"
+#include "support/testPaths.h"
 #include "text/languageFile.h"
 #include "text/textTable.h"
 
@@ -29,7 +30,7 @@ constexpr int smallModel = 1;
 constexpr int trunksOnlyModel = 6;
 
 void loadLanguage(text::TextTable& table, const std::string& name) {
-  const std::string path = std::string(PBXCON_SOURCE_DIR) + "/lang/" + name;
+  const std::string path = sourceDir() + "/lang/" + name;
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (!file) throw std::runtime_error("cannot read " + path);
   const auto fault = text::readLanguageFile(file, table);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pc/bgi.h"
+#include "support/testPaths.h"
 #include "text/languageFile.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/windows/popupArea.h"
@@ -42,7 +43,7 @@ int addWindow(const char* title, int x) {
 }  // namespace
 
 void loadEnglish(text::TextTable& table) {
-  const std::string path = std::string(PBXCON_SOURCE_DIR) + "/lang/english.lgn";
+  const std::string path = sourceDir() + "/lang/english.lgn";
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (!file) throw std::runtime_error("cannot read " + path);
   const auto fault = text::readLanguageFile(file, table);

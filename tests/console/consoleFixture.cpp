@@ -7,12 +7,13 @@
 
 #include "pc/graphics.h"
 #include "settings/textField.h"
+#include "support/testPaths.h"
 #include "ui/windows/windowRecord.h"
 
 namespace apptest {
 
 std::string englishTexts() {
-  const std::string path = std::string(PBXCON_SOURCE_DIR) + "/lang/english.lgn";
+  const std::string path = sourceDir() + "/lang/english.lgn";
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchangeTestTools.h"
+#include "support/testPaths.h"
 
 extern char** environ;
 
@@ -23,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // Generous: the program answers within milliseconds, but a loaded machine
 // may be slow to schedule it.
 constexpr std::chrono::seconds patience{20};
-const std::string program = PBXCON_BINARY_DIR "/pbx-exchange-sim";
+const std::string program = binaryDir() + "/pbx-exchange-sim";
 
 // Waits for `fd` to become readable until `deadline`; false when it did not.
 bool readable(int fd, Clock::time_point deadline) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "support/testPaths.h"
+
 namespace langtest {
 
 // The bytes of a language file shipped in lang/.
 inline std::string shippedFile(const std::string& name) {
-  const std::string path = std::string(PBXCON_SOURCE_DIR) + "/lang/" + name;
+  const std::string path = sourceDir() + "/lang/" + name;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -38,7 +40,8 @@ inline std::set<EntryKey> entryKeys(const std::string& content) {
   while (start != std::string::npos) {
     const std::size_t lineStart = start + 1;
     start = content.find('\n', lineStart);
-    const std::string line = content.substr(lineStart, start == std::string::npos ? std::string::npos : start - lineStart);
+    const std::string line =
+        content.substr(lineStart, start == std::string::npos ? std::string::npos : start - lineStart);
     if (line.size() < 2 || line[0] != '#') continue;
     const char letter = line[1];
     if (letter == 'E') break;

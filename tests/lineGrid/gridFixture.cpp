@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pc/bgi.h"
+#include "support/testPaths.h"
 #include "text/languageFile.h"
 #include "ui/windows/windowRecord.h"
 
@@ -18,7 +19,7 @@ sim::TestMachineConfig withoutMouse() {
 }
 
 void loadEnglish(text::TextTable& table) {
-  const std::string path = std::string(PBXCON_SOURCE_DIR) + "/lang/english.lgn";
+  const std::string path = sourceDir() + "/lang/english.lgn";
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (!file) throw std::runtime_error("cannot read " + path);
   const auto fault = text::readLanguageFile(file, table);

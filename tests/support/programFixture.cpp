@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/testPaths.h"
+
 namespace support {
 
 ProgramFixture::~ProgramFixture() {
@@ -39,7 +41,7 @@ PageReader ProgramFixture::screen() {
 
 std::string ProgramFixture::saveScreen(const std::string& suffix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path directory = std::filesystem::path(PBXCON_BINARY_DIR) / "screens";
+  const std::filesystem::path directory = std::filesystem::path(binaryDir()) / "screens";
   std::filesystem::create_directories(directory);
   std::string name = std::string(info->test_suite_name()) + "." + info->name() + suffix + ".png";
   for (char& c : name) {

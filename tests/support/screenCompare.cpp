@@ -6,16 +6,15 @@
 #include <cstring>
 
 #include "sim/png.h"
+#include "support/testPaths.h"
 
 namespace {
 
 std::string referencePath(const std::string& name) {
-  return std::string(PBXCON_SOURCE_DIR) + "/tests/reference/" + name + ".png";
+  return sourceDir() + "/tests/reference/" + name + ".png";
 }
 
-std::string actualPath(const std::string& name) {
-  return std::string(PBXCON_BINARY_DIR) + "/" + name + ".actual.png";
-}
+std::string actualPath(const std::string& name) { return binaryDir() + "/" + name + ".actual.png"; }
 
 bool updatingReferences() {
   const char* value = std::getenv("PBXCON_UPDATE_REFERENCES");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/testMachine.h"
+#include "support/testPaths.h"
 #include "text/languageFile.h"
 #include "text/textTable.h"
 
@@ -167,7 +168,7 @@ TEST(LanguageFile, NumberEntrySetsTheLanguageNumber) {
 }
 
 std::string readSourceFile(const std::string& path) {
-  std::ifstream in(std::string(PBXCON_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ifstream in(sourceDir() + "/" + path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
