@@ -206,7 +206,13 @@ void WindowBackend::refresh(pc::Machine& machine, bool force) {
   if (!screenStale(machine)) return;
   if (!presenter_.hasWindow() && !waited_ && !force) return;
   const pc::Micros t = now();
-  if (!force && presentedOnce_ && t < lastPresent_ + minPresentInterval) return;
+  // The interval limits how often the program's drawing is shown. A window
+  // that lost its picture (shown, exposed, restored, resized) gets it back at
+  // once: the window's first showing comes just after a present made before
+  // it was mapped, and waiting out the interval there delays the first
+  // complete screen.
+  const bool pictureLost = presenter_.visible() && presenter_.needsRedraw();
+  if (!force && presentedOnce_ && !pictureLost && t < lastPresent_ + minPresentInterval) return;
   std::string error;
   if (!startVideo(error)) {
     std::fprintf(stderr, "pbxcon: %s\n", error.c_str());

@@ -227,7 +227,9 @@ TEST_F(WindowBackendTest, ADelayKeepsTheWindowAliveWhileTheProgramWaits) {
 
 // Pixels drawn straight into a window are lost while it is hidden or covered:
 // each of these window events has the page shown again at the next poll,
-// without a change of the page or any input.
+// without a change of the page or any input, and without waiting for the
+// interval between two showings of the program's drawing (the window's first
+// showing comes just after a present made before it was mapped).
 TEST_F(WindowBackendTest, TheWindowIsDrawnAgainWhenShownExposedRestoredOrResized) {
   int driver = pc::VGA, mode = pc::VGAMED;
   pc::Graphics& graphics = machine->graphics();
@@ -254,6 +256,7 @@ TEST_F(WindowBackendTest, TheWindowIsDrawnAgainWhenShownExposedRestoredOrResized
                 {"restored", SDL_WINDOWEVENT_RESTORED},
                 {"size changed", SDL_WINDOWEVENT_SIZE_CHANGED}};
   for (const auto& e : events) {
+    backend->presentNow(*machine);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     ASSERT_EQ(centre(), 0u) << e.name;
@@ -262,11 +265,7 @@ TEST_F(WindowBackendTest, TheWindowIsDrawnAgainWhenShownExposedRestoredOrResized
     event.window.event = e.event;
     event.window.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&event);
-    // Idle polls until the next showing is due; each sleeps at most a tick.
-    const pc::Micros start = backend->now();
-    while (centre() != graphics.rgb(pc::GREEN) && backend->now() - start < 2'000'000) {
-      backend->inputPoll(*machine, true);
-    }
+    backend->inputPoll(*machine, false);
     EXPECT_EQ(centre(), graphics.rgb(pc::GREEN)) << e.name;
   }
 }
