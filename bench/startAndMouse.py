@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Starts the console in a virtual X display against a simulated exchange that
 refuses the fetch at start (so the console then idles), and prints:
-- the time from start to the first complete screen (the desktop drawn) and to
-  the refusal's message box,
+- the time from start to the window's mapping, to the first complete screen
+  (the desktop drawn) and to the refusal's message box, seen over an X
+  connection of its own (displayWatch.py) to within a millisecond,
 - its resident memory (VmRSS, and the peak VmHWM) and thread count, idle,
 - its processor time per mouse move, over MOVES pointer moves across the
   window, less what it uses idle over the same time.
@@ -19,8 +20,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from consoleRun import (REFUSAL_ICON, ICON_RED, REFUSING, Console, Failure, Installation,  # noqa: E402
-                        SimulatedExchange, VirtualDisplay, WindowImage, close_to, run_tool)
+from consoleRun import (PAGE_HEIGHT, PAGE_WIDTH, REFUSAL_ICON, ICON_RED, REFUSING, Console, Failure,  # noqa: E402
+                        Installation, SimulatedExchange, VirtualDisplay, WindowImage, close_to, run_tool)
+from displayWatch import DisplayWatch  # noqa: E402
 
 DESKTOP = (0x55, 0x55, 0x55)  # the desktop colour of colour scheme 1
 # A desktop pixel left of the refusal's message box, which soon covers the
@@ -47,33 +49,30 @@ def alive(console):
                       f"stderr: {console.err.strip()!r}")
 
 
-def wait_until(console, env, window, check, what, start):
-    """Seconds from `start` until the window shows `check`, and the window;
-    reads it as fast as xwd goes. A window that goes away (one replaced by
-    another) is looked for again."""
+def page_pixel(watch, window, x, y):
+    """The colour the window shows for page pixel (x, y), or None. The page
+    fills the largest 4:3 rectangle centred in the window."""
+    size = watch.size(window)
+    if not size:
+        return None
+    width, height = size
+    shown_width = min(width, height * 4 // 3)
+    shown_height = shown_width * 3 // 4
+    wx = (width - shown_width) // 2 + int((x + 0.5) * shown_width / PAGE_WIDTH)
+    wy = (height - shown_height) // 2 + int((y + 0.5) * shown_height / PAGE_HEIGHT)
+    return watch.pixel(window, min(wx, width - 1), min(wy, height - 1))
+
+
+def wait_until(console, watch, window, point, colour, what, start):
+    """Seconds from `start` until the window shows `colour` at page `point`,
+    read as fast as the server answers."""
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
+        seen = page_pixel(watch, window, *point)
+        if seen and close_to(seen, colour):
+            return time.monotonic() - start
         alive(console)
-        try:
-            if check(WindowImage(env, window)):
-                return time.monotonic() - start, window
-        except Failure:
-            window = find_window(console, env)
     raise Failure(f"the window never showed {what}")
-
-
-def find_window(console, env):
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline:
-        alive(console)
-        try:
-            found = run_tool(env, "xdotool", "search", "--onlyvisible", "--pid", str(console.process.pid))
-            if found.split():
-                return found.split()[0].decode()
-        except Failure:
-            pass  # nothing found yet
-        time.sleep(0.002)
-    raise Failure("the console never opened its window")
 
 
 def idle_cpu(pid, seconds):
@@ -82,23 +81,23 @@ def idle_cpu(pid, seconds):
     return cpu_seconds(pid) - before
 
 
-def start(program, env, installed):
+def start(program, env, installed, display):
     """A console started and settled, its window, and the times from its
     start to its window, its desktop and the refusal, in seconds."""
-    began = time.monotonic()
-    console = Console(installed.program, env, installed.directory)
-    try:
-        window = find_window(console, env)
-        mapped = time.monotonic() - began
-        desktop, window = wait_until(console, env, window, lambda image: close_to(image.page(*ON_DESKTOP), DESKTOP),
-                                     "the desktop", began)
-        refusal, window = wait_until(console, env, window,
-                                     lambda image: close_to(image.page(*REFUSAL_ICON), ICON_RED),
-                                     "the refusal", began)
-    except BaseException:
-        console.__exit__(None, None, None)
-        raise
-    return console, window, (mapped, desktop, refusal)
+    with DisplayWatch(display.name) as watch:
+        began = time.monotonic()
+        console = Console(installed.program, env, installed.directory)
+        try:
+            window, seen = watch.wait_mapped(began + 20, lambda: alive(console))
+            if window is None:
+                raise Failure("the console never opened its window")
+            mapped = seen - began
+            desktop = wait_until(console, watch, window, ON_DESKTOP, DESKTOP, "the desktop", began)
+            refusal = wait_until(console, watch, window, REFUSAL_ICON, ICON_RED, "the refusal", began)
+        except BaseException:
+            console.__exit__(None, None, None)
+            raise
+    return console, str(window), (mapped, desktop, refusal)
 
 
 def measure(program, moves, runs):
@@ -110,7 +109,7 @@ def measure(program, moves, runs):
         for run in range(runs):
             with SimulatedExchange(program, *REFUSING) as exchange:
                 env = exchange.environment(base)
-                console, window, started = start(program, env, installed)
+                console, window, started = start(program, env, installed, display)
                 times.append(started)
                 with console:
                     if run < runs - 1:
@@ -143,7 +142,7 @@ def measure(program, moves, runs):
         print(f"{label:22s}{min(values):7.0f} ms fastest, {statistics.median(values):5.0f} ms median "
               f"after start, {len(values)} starts ({what})")
 
-    line("window mapped:", 0, "found by xdotool")
+    line("window mapped:", 0, "its mapping seen")
     line("screen complete:", 1, "desktop drawn")
     line("refusal shown:", 2, "console idle")
     print(f"X windows:            {len(windows):7d}")
