@@ -72,7 +72,7 @@ void drawContent(const SettingsForm& form, const char* title) {
   pc::line(f.x1 + 5, f.y1 + th + 13, f.x2 - 5, f.y1 + th + 13);
   for (int k = 0; k < form.drawnRows; ++k) {
     const int y = rowBaseline(form, k);
-    char number[8];
+    char number[12];  // any int
     std::snprintf(number, sizeof number, "%d", k + 1);
     pc::setcolor(schemeColour(slot::dialogText));
     pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
