@@ -18,9 +18,12 @@ if(PBXCON_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # information of an object compiled with -g. An object taken from the
     # cache so names the directory it was first compiled in, where a debugger
     # looks for the sources first.
+    #
+    # Where a precompiled header has a checksum file beside it (the tests'
+    # has), the checksum is hashed instead of the header (CCACHE_PCH_EXTSUM).
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
         ${PBXCON_CCACHE_PROGRAM})
   endif()
 endif()

@@ -25,6 +25,9 @@ function(pbxcon_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testSupport GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and the common standard headers, precompiled once (see
   # tests/CMakeLists.txt).
-  target_precompile_headers(${name} REUSE_FROM testSupport)
+  target_precompile_headers(${name} REUSE_FROM testPch)
+  if(TARGET testPchChecksum)
+    add_dependencies(${name} testPchChecksum)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
