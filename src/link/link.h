@@ -79,6 +79,9 @@ enum class SendResult {
   transmitterStalled,
   // No link is open; nothing was sent.
   notOpen,
+  // A second request to stop came while the message went out: the packets
+  // begun were written whole, the rest was dropped.
+  stopped,
 };
 
 // Sends a message on channel `queue` (0 or 1) of the active link: splits it

@@ -12,20 +12,28 @@ constexpr unsigned pauseBeforeByteMs = 40;
 // A message is queued only when the queue keeps this many places to spare.
 constexpr int spareRoom = 5;
 
+// The second request to stop ends a message at its next packet boundary; the
+// first lets it end whole (the session then starts no new one).
+constexpr int hardStopRequests = 2;
+
 // Writes every queued packet byte by byte. A transmitter that does not become
-// empty within the calibrated limit ends the flush at once; false then.
-bool flush(Link& link, LinkQueue& queue) {
+// empty within the calibrated limit ends the flush at once. A packet once
+// begun is always written whole: the exchange counts its framing from the
+// first byte and could not read a cut one.
+SendResult flush(Link& link, LinkQueue& queue) {
   setUpUart(link.base);
   LinkPacket packet;
-  while (queue.take(packet)) {
+  while (true) {
+    if (pc::machine().stopRequests() >= hardStopRequests) return SendResult::stopped;
+    if (!queue.take(packet)) break;
     for (std::uint8_t byte : packet.bytes) {
       pc::delay(pauseBeforeByteMs);
-      if (!waitTransmitterEmpty(link.base, link.sendLimit)) return false;
+      if (!waitTransmitterEmpty(link.base, link.sendLimit)) return SendResult::transmitterStalled;
       pc::outportb(link.base + pc::Uart8250::RBR_THR, byte);
       pc::inportb(link.base + pc::Uart8250::LSR);
     }
   }
-  return true;
+  return SendResult::queued;
 }
 
 }  // namespace
@@ -47,10 +55,10 @@ SendResult linkSend(int queueNumber, const std::uint8_t* bytes, int length) {
     if (!queue.put(LinkPacket::make(bytes + offset, count, queueNumber, last))) return SendResult::noRoom;
   }
 
-  const bool complete = flush(*link, queue);
+  const SendResult result = flush(*link, queue);
   // Packets left behind by an abandoned flush are discarded.
   queue.reset();
-  return complete ? SendResult::queued : SendResult::transmitterStalled;
+  return result;
 }
 
 }  // namespace serial

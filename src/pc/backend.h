@@ -99,6 +99,12 @@ class Backend {
   // down, the terminal it was started from closed) since the last call.
   virtual bool takeTerminationRequest() { return false; }
 
+  // How many requests to stop (Ctrl+C where the program takes it, a
+  // termination signal) have arrived since the machine started. A transfer
+  // finishes the message on the line at the first and stops at the next
+  // packet boundary at the second, so the exchange never gets a cut packet.
+  virtual int stopRequests() { return 0; }
+
   // Opens the host's serial device at `path` as the line of COM `port` and
   // moves what it receives into that port's UART from then on. Null, with
   // `error` set to one line, when it cannot be opened or the machine has no

@@ -128,6 +128,10 @@ class Machine {
   // A request from outside to end the program (the host shutting down, its
   // terminal closing). True once per request: taking it clears it.
   bool takeTerminationRequest() { return backend_.takeTerminationRequest(); }
+  // The requests to stop that arrived so far (Backend::stopRequests): the
+  // first lets the message on the line end whole, the second ends it at the
+  // next packet boundary.
+  int stopRequests() { return backend_.stopRequests(); }
   // LPT port n (1 to 4).
   void attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer);
   ParallelPrinter* lpt(int n);

@@ -52,8 +52,15 @@ class SimBackend : public pc::Backend {
   void sound(unsigned hz) override;
   bool takeTerminationRequest() override;
 
-  // A request to end the program, taken by the machine at its next ask.
-  void requestTermination() { terminationRequested_ = true; }
+  // A request to end the program (one termination signal), taken by the
+  // machine at its next ask; it is also one more request to stop.
+  void requestTermination() {
+    terminationRequested_ = true;
+    ++stopRequests_;
+  }
+  // A request to stop alone (Ctrl+C in a program that takes it).
+  void requestStop() { ++stopRequests_; }
+  int stopRequests() override { return stopRequests_; }
 
   // Runs `fn` when the clock reaches `at`; an event in the past fires at the
   // next call into the machine.
@@ -87,6 +94,7 @@ class SimBackend : public pc::Backend {
   std::vector<SpeakerChange> speaker_;
   std::uint64_t screenChanges_ = 0;
   bool terminationRequested_ = false;
+  int stopRequests_ = 0;
 };
 
 }  // namespace sim

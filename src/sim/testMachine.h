@@ -61,6 +61,8 @@ class TestMachine {
 
   // The world asks the program to end, as the host's shutdown does.
   void requestTermination() { backend_.requestTermination(); }
+  // Ctrl+C in a program that takes it: a request to stop, no termination.
+  void requestStop() { backend_.requestStop(); }
   // The line attached to COM n; null when none is.
   SerialPeer* serial(int n) const { return peers_.at(n - 1); }
   // LPT port n (1 to 4) gets a printer that records.
