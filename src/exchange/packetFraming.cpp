@@ -18,7 +18,7 @@ std::vector<std::uint8_t> frameMessage(std::span<const std::uint8_t> message) {
 }
 
 std::optional<std::vector<std::uint8_t>> MessageReader::push(std::uint8_t byte, Millis now) {
-  if (lastByteAt_ && now > *lastByteAt_ + realignGap) {
+  if (!strictFraming_ && lastByteAt_ && now > *lastByteAt_ + realignGap) {
     filled_ = 0;
     message_.clear();
   }

@@ -20,12 +20,21 @@ std::vector<std::uint8_t> frameMessage(std::span<const std::uint8_t> message);
 // channel 1 are dropped. A byte that comes more than `realignGap` after the
 // one before starts a new packet and a new message, which is how this side
 // follows the console re-opening its line.
+//
+// With strict framing the packets are counted from the first byte ever
+// received and never re-aligned, as an exchange behind a network port that
+// sees neither modem lines nor pauses counts them: a cut packet shifts every
+// later packet, and a message whose last packet never came takes in the
+// packets of the next one.
 class MessageReader {
  public:
+  explicit MessageReader(bool strictFraming = false) : strictFraming_(strictFraming) {}
+
   // The message that `byte`, arriving at `now`, completes; none otherwise.
   std::optional<std::vector<std::uint8_t>> push(std::uint8_t byte, Millis now);
 
  private:
+  bool strictFraming_;
   std::array<std::uint8_t, packet::size> packet_{};
   std::size_t filled_ = 0;
   std::vector<std::uint8_t> message_;

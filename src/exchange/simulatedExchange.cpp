@@ -46,7 +46,10 @@ std::vector<std::uint8_t> replyWith(std::uint8_t type, std::span<const std::uint
 }  // namespace
 
 SimulatedExchange::SimulatedExchange(const ExchangeOptions& options, Millis start)
-    : image_(), version_(options.version.value_or(defaultVersion(options.model))), faults_(options.faults) {
+    : image_(),
+      version_(options.version.value_or(defaultVersion(options.model))),
+      faults_(options.faults),
+      reader_(options.strictFraming) {
   image_ = factoryImage(options.model, version_);
   now_ = start;
   nextCallAt_ = start + callInterval;

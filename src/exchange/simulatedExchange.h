@@ -20,6 +20,9 @@ struct ExchangeOptions {
   // Faults in the order they are tried; the first that matches a command
   // acts on it.
   std::vector<Fault> faults;
+  // Packets counted from the first byte and never re-aligned, neither after
+  // a pause nor when the console opens its line again (see MessageReader).
+  bool strictFraming = false;
 };
 
 // The exchange's side of the conversation as a state machine on a clock its

@@ -71,6 +71,50 @@ TEST(PacketFraming, ReaderGroupsPacketsIntoMessages) {
   }
 }
 
+// The console re-opens its line after a cut packet or a cut message and sends
+// again: the default reader starts afresh after the pause, a strict one counts
+// on from its first byte.
+TEST(PacketFraming, StrictReaderNeverRealigns) {
+  struct Arrival {
+    Bytes bytes;
+    Millis at;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    std::vector<Bytes> realigned;
+    std::vector<Bytes> strict;
+  };
+  const Case cases[] = {
+      // Strict: 81 06 81 02 | 00 00 81 01 | 00 00 81 08 | 00 00 ...
+      {"a cut packet shifts every later packet",
+       {{{0x81, 6}, 0}, {frame({2}), 5000}, {frame({1}), 5200}, {frame({8}), 5400}},
+       {{2}, {1}, {8}},
+       {{6}}},
+      {"a cut message swallows the next",
+       {{{0x03, 7, 3, 0x44}, 0}, {frame({2}), 4400}, {frame({6}), 4600}},
+       {{2}, {6}},
+       {{7, 3, 0x44, 2}, {6}}},
+      {"no pause: both shift alike", {{{0x81, 6}, 0}, {frame({2}), 80}}, {{6}}, {{6}}},
+      {"whole packets: both read alike",
+       {{frame({2}), 0}, {frame({7, 3, 0x44, 0x55}), 9000}},
+       {{2}, {7, 3, 0x44, 0x55}},
+       {{2}, {7, 3, 0x44, 0x55}}},
+  };
+  for (const Case& c : cases) {
+    for (bool strict : {false, true}) {
+      exchange::MessageReader reader(strict);
+      std::vector<Bytes> messages;
+      for (const Arrival& a : c.arrivals) {
+        for (std::uint8_t b : a.bytes) {
+          if (auto m = reader.push(b, a.at)) messages.push_back(*m);
+        }
+      }
+      EXPECT_EQ(messages, strict ? c.strict : c.realigned) << c.name << (strict ? ", strict" : ", realigned");
+    }
+  }
+}
+
 TEST(PacketFraming, ReaderKeepsAtMost196BytesOfAMessage) {
   exchange::MessageReader reader;
   Bytes message(200, 0x5A);

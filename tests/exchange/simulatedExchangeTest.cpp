@@ -236,6 +236,30 @@ TEST(SimulatedExchange, AnswersARepeatedCommandAgain) {
   EXPECT_EQ(x.received(), (std::vector<Bytes>{{2}, {2}}));
 }
 
+// A record write cut after its first packet, then the console's header
+// request on its re-opened line: the default exchange answers the request, a
+// strict one takes both as one record write.
+TEST(SimulatedExchange, StrictFramingTakesACutMessageWithTheNext) {
+  const Bytes record = frame(Bytes{7, 3} + Bytes(20, 0x44));
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "realigned");
+    SimulatedExchange x(ExchangeOptions{1, {}, {}, strict});
+    const Bytes before = recordBytes(x, 3, 21);
+    x.receive(std::span(record).first(4), 0);
+    const std::vector<Output> out = command(x, {2}, 4400);
+    ASSERT_EQ(out.size(), 1u);
+    if (strict) {
+      EXPECT_EQ(x.received(), (std::vector<Bytes>{{7, 3, 0x44, 2}}));
+      EXPECT_EQ(out[0], (Output{4420, {0x82, 24, 3, 0}}));
+      EXPECT_EQ(hex(recordBytes(x, 3, 3)), "03 44 02");
+    } else {
+      EXPECT_EQ(x.received(), (std::vector<Bytes>{{2}}));
+      EXPECT_EQ(out[0], (Output{4420, frame(Bytes{23} + headerBytes(x, 106))}));
+      EXPECT_EQ(recordBytes(x, 3, 21), before);
+    }
+  }
+}
+
 TEST(SimulatedExchange, HandsOutBytesWhenTheyAreDue) {
   SimulatedExchange x;
   x.receive(frame({8}), 100);
