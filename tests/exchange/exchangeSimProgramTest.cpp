@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exchangeTestTools.h"
+#include "sim/tempDirectory.h"
 #include "support/testPaths.h"
 
 extern char** environ;
@@ -100,12 +103,14 @@ class SimProgram {
     input_ = -1;
   }
   // Its exit status once its standard output has closed (it ended); -1 when
-  // it has not ended in time.
+  // it has not ended in time. What it wrote after the first line is kept.
   int exitStatus() {
     const Clock::time_point deadline = Clock::now() + patience;
     char chunk[256];
     while (readable(output_, deadline)) {
-      if (::read(output_, chunk, sizeof chunk) <= 0) {
+      const ssize_t n = ::read(output_, chunk, sizeof chunk);
+      if (n > 0) rest_.append(chunk, static_cast<std::size_t>(n));
+      if (n <= 0) {
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -114,8 +119,10 @@ class SimProgram {
     }
     return -1;
   }
+  const std::string& rest() const { return rest_; }
 
  private:
+  std::string rest_;
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
@@ -176,15 +183,85 @@ TEST(ExchangeSimProgram, EndsOnSigterm) {
 }
 
 TEST(ExchangeSimProgram, RefusesWrongArguments) {
-  const std::vector<std::string> cases[] = {
-      {"--model", "9"},        {"--model"}, {"--version", "1.925"}, {"--fault", "slow@2"},
-      {"--fault", "silent@x"}, {"--speed"},
+  struct Case {
+    std::vector<std::string> args;
+    int status;
   };
-  for (const std::vector<std::string>& args : cases) {
-    SimProgram sim(args);
+  const Case cases[] = {
+      {{"--model", "9"}, 2},
+      {{"--model"}, 2},
+      {{"--version", "1.925"}, 2},
+      {{"--fault", "slow@2"}, 2},
+      {{"--fault", "silent@x"}, 2},
+      {{"--speed"}, 2},
+      {{"--message-log"}, 2},
+      {{"--image-file="}, 2},
+      {{"--message-log", "/nonexistent/log"}, 1},
+      {{"--image-file", "/nonexistent/image"}, 1},
+  };
+  for (const Case& c : cases) {
+    SimProgram sim(c.args);
     ASSERT_TRUE(sim.started());
-    EXPECT_EQ(sim.exitStatus(), 2) << args[0];
+    EXPECT_EQ(sim.exitStatus(), c.status) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
   }
+}
+
+TEST(ExchangeSimProgram, HelpNamesEveryOption) {
+  SimProgram sim({"--help"});
+  ASSERT_TRUE(sim.started());
+  EXPECT_TRUE(sim.firstLine().starts_with("Usage: pbx-exchange-sim"));
+  EXPECT_EQ(sim.exitStatus(), 0);
+  for (const char* option : {"--model", "--version", "--fault", "--no-stdin", "--strict-framing",
+                             "--message-log", "--image-file", "--verbose"}) {
+    EXPECT_NE(sim.rest().find(std::string("\n  ") + option), std::string::npos) << option;
+  }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a test of the whole console learns beside the line: the messages the
+// exchange took, one line each, and the image it holds. A strict exchange
+// takes a message cut before its last packet together with the next one.
+TEST(ExchangeSimProgram, LogsTheMessagesItTookAndKeepsItsImageInAFile) {
+  const sim::TempDirectory directory;
+  const std::filesystem::path log = directory.path() / "messages.log";
+  const std::filesystem::path image = directory.path() / "image.bin";
+  std::ofstream(log) << "from before\n";
+  SimProgram sim(
+      {"--model", "1", "--strict-framing", "--message-log", log.string(), "--image-file=" + image.string()});
+  ASSERT_TRUE(sim.started());
+  const std::string path = sim.firstLine();
+  ASSERT_TRUE(path.starts_with("/dev/")) << path;
+  const exchange::SimulatedExchange model1(exchange::ExchangeOptions{1, {}, {}});
+  const auto imageBytes = model1.image().bytes();
+  EXPECT_EQ(fileText(image), std::string(imageBytes.begin(), imageBytes.end())) << "the image at the start";
+
+  Bytes header(imageBytes.begin(), imageBytes.begin() + 106);
+  header[5] = 0x42;
+  const int device = openDevice(path);
+  ASSERT_GE(device, 0) << path;
+  // The header, then a record write cut after its first packet and a request
+  // for the header that it takes in.
+  writeAll(device, frame(Bytes{9} + header) + Bytes{0x03, 7, 3, 0x44} + frame({2}));
+  EXPECT_EQ(hex(readBytes(device, 4)), "82 18 03 00");
+  writeAll(device, frame({1}));
+  EXPECT_EQ(hex(readBytes(device, 4)), "81 11 00 00");
+  ::close(device);
+
+  std::string headerDigits = hex(header);
+  std::erase(headerDigits, ' ');
+  EXPECT_EQ(fileText(log), "from before\n9 107 09" + headerDigits + "\n7 4 07034402\n1 1 01\n");
+  const std::string held = fileText(image);
+  ASSERT_EQ(held.size(), imageBytes.size());
+  EXPECT_EQ(Bytes(held.begin(), held.begin() + 106), header);
+  EXPECT_EQ(hex(Bytes(held.begin() + 106 + 3 * 21, held.begin() + 106 + 3 * 21 + 3)), "03 44 02");
+  sim.closeInput();
+  EXPECT_EQ(sim.exitStatus(), 0);
 }
 
 }  // namespace

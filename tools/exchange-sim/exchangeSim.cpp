@@ -32,6 +32,7 @@ constexpr std::size_t shownBytes = 12;
 
 const char* const usageText =
     "Usage: pbx-exchange-sim [--model N] [--version M.mm] [--fault FAULT]... [--no-stdin]\n"
+    "                        [--strict-framing] [--message-log FILE] [--image-file FILE]\n"
     "                        [--verbose]\n"
     "\n"
     "Serves a simulated telephone exchange on a new pseudo-terminal. The first\n"
@@ -52,12 +53,34 @@ const char* const usageText =
     "                  short format\n"
     "  --fault FAULT   misbehave on request; may be given several times\n"
     "  --no-stdin      end only on a signal, never at the end of standard input\n"
+    "  --strict-framing\n"
+    "                  count the 4-byte packets from the first byte ever received\n"
+    "                  and never re-align them, as an exchange behind a network\n"
+    "                  port does: without it a pause of more than a second before\n"
+    "                  a byte starts a new packet and a new message; with it a cut\n"
+    "                  packet shifts every later one, and a message cut before its\n"
+    "                  last packet takes in the next message\n"
+    "  --message-log FILE\n"
+    "                  append every whole message read from the console to FILE as\n"
+    "                  one line, written out at once: three fields parted by one\n"
+    "                  space, the command code and the message's length in bytes\n"
+    "                  (the code included) in decimal, then all its bytes, the code\n"
+    "                  first, as capital hex digits without spaces; \"2 1 02\" is a\n"
+    "                  request for the header, \"9 107 09...\" a header written\n"
+    "  --image-file FILE\n"
+    "                  keep in FILE the configuration and counters the exchange\n"
+    "                  holds, written at the start and after every message read\n"
+    "                  (replaced whole, never seen half-written): the 106-byte\n"
+    "                  header, 64 line records of 21 bytes and 64 charge counters\n"
+    "                  of two bytes, low byte first; 1578 bytes\n"
     "  --verbose       show each message from the console on standard error\n"
     "  --help          this text\n"
     "\n";
 
 struct Options {
   exchange::ExchangeOptions exchange;
+  std::string messageLog;  // none when empty
+  std::string imageFile;   // none when empty
   bool watchInput = true;
   bool verbose = false;
   bool help = false;
@@ -110,6 +133,15 @@ bool parseArguments(int argc, char** argv, Options& options) {
       options.watchInput = false;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--strict-framing") {
+      options.exchange.strictFraming = true;
+    } else if (arg == "--message-log" || arg == "--image-file") {
+      std::string& path = arg == "--message-log" ? options.messageLog : options.imageFile;
+      if (!takeValue() || value.empty()) {
+        std::fprintf(stderr, "pbx-exchange-sim: %s takes a file name\n", std::string(arg).c_str());
+        return false;
+      }
+      path = value;
     } else if (arg == "--model") {
       if (!takeValue() || !parseInt(value, 0, 8, options.exchange.model)) {
         std::fprintf(stderr, "pbx-exchange-sim: --model takes a model number from 0 to 8\n");
@@ -199,18 +231,57 @@ void showMessage(const std::vector<std::uint8_t>& message) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// A line of the message log: "CODE LENGTH BYTES", the code and the length in
+// decimal, the bytes as capital hex digits; a message holds at least its code.
+std::string messageLogLine(const std::vector<std::uint8_t>& message) {
+  std::string line = std::to_string(message[0]) + ' ' + std::to_string(message.size()) + ' ';
+  char digits[3];
+  for (std::uint8_t b : message) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    line += digits;
+  }
+  return line + '\n';
+}
+
+// The files a test reads beside the line: the open message log (null when
+// not asked for) and the path of the image file (empty when not asked for).
+struct Records {
+  std::FILE* messageLog = nullptr;
+  std::string imageFile;
+};
+
+// The exchange's image as the whole new content of `path`: written beside it
+// and renamed over it, so that a reader sees the old image or the new one.
+bool writeImage(const std::string& path, const exchange::SimulatedExchange& sim) {
+  const std::string beside = path + ".new";
+  std::FILE* file = std::fopen(beside.c_str(), "wb");
+  if (!file) return false;
+  const auto bytes = sim.image().bytes();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written && std::rename(beside.c_str(), path.c_str()) == 0;
+}
+
+// Shows and records the messages read since the last call, then forgets them.
 // A console takes the device for itself (TIOCEXCL), and the flag outlives
 // its closing of the device while this side holds the pseudo-terminal, which
 // would turn away the next console of an ordinary user. The console's closing
 // message says it is leaving, so the flag is lifted then.
-void releaseAfterClosing(const Pty& pty, exchange::SimulatedExchange& sim, bool verbose) {
+void takeReceived(const Pty& pty, exchange::SimulatedExchange& sim, bool verbose, const Records& records) {
+  if (sim.received().empty()) return;
   for (const std::vector<std::uint8_t>& m : sim.received()) {
     if (verbose) showMessage(m);
+    if (records.messageLog) {
+      std::fputs(messageLogLine(m).c_str(), records.messageLog);
+      std::fflush(records.messageLog);
+    }
     if (m.size() >= 2 && m[0] == exchange::command::monitor && m[1] == exchange::command::closingSubCommand) {
       ::ioctl(pty.slave, TIOCNXCL);
     }
   }
   sim.forgetReceived();
+  if (!records.imageFile.empty() && !writeImage(records.imageFile, sim)) {
+    std::fprintf(stderr, "pbx-exchange-sim: cannot write %s\n", records.imageFile.c_str());
+  }
 }
 
 // Only a pipe (or socket) on standard input is watched for its end: a
@@ -222,9 +293,9 @@ bool inputIsPipe() {
   return ::fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
-// Serves the exchange until a signal, the end of standard input or a
-// failure of the line.
-int serve(const Pty& pty, const Options& options) {
+// Announces the device and serves the exchange on it until a signal, the end
+// of standard input or a failure of the line.
+int serve(const Pty& pty, const Options& options, const Records& records) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   auto now = [&] {
@@ -232,6 +303,12 @@ int serve(const Pty& pty, const Options& options) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   };
   exchange::SimulatedExchange sim(options.exchange, now());
+  if (!records.imageFile.empty() && !writeImage(records.imageFile, sim)) {
+    std::fprintf(stderr, "pbx-exchange-sim: cannot write %s\n", records.imageFile.c_str());
+    return exitFailure;
+  }
+  std::printf("%s\n", pty.path.c_str());
+  std::fflush(stdout);
   std::vector<std::uint8_t> unsent;
   std::uint8_t buffer[readChunk];
   const bool watchInput = options.watchInput && inputIsPipe();
@@ -264,7 +341,7 @@ int serve(const Pty& pty, const Options& options) {
     if (fds[0].revents & POLLIN) {
       const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
       if (n > 0) sim.receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), now());
-      releaseAfterClosing(pty, sim, options.verbose);
+      takeReceived(pty, sim, options.verbose, records);
     } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
       std::fprintf(stderr, "pbx-exchange-sim: the pseudo-terminal failed\n");
       return exitFailure;
@@ -290,12 +367,19 @@ int main(int argc, char** argv) {
     std::perror("pbx-exchange-sim: signals");
     return exitFailure;
   }
+  Records records;
+  records.imageFile = options.imageFile;
+  if (!options.messageLog.empty()) {
+    records.messageLog = std::fopen(options.messageLog.c_str(), "a");
+    if (!records.messageLog) {
+      std::fprintf(stderr, "pbx-exchange-sim: cannot open %s\n", options.messageLog.c_str());
+      return exitFailure;
+    }
+  }
   Pty pty;
   if (!openPty(pty)) {
     std::perror("pbx-exchange-sim: pseudo-terminal");
     return exitFailure;
   }
-  std::printf("%s\n", pty.path.c_str());
-  std::fflush(stdout);
-  return serve(pty, options);
+  return serve(pty, options, records);
 }
