@@ -54,10 +54,10 @@ bool decodeDefaults(std::span<const std::uint8_t> bytes, ChargeSettings& setting
   std::uint32_t raw = 0;
   for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(bytes[defaultsLayout::cost + i]) << (8 * i);
   const float cost = std::bit_cast<float>(raw);
-  // Costs are multiplied and printed as whole numbers; a damaged file must not
-  // bring a value that cannot be.
-  if (!std::isfinite(cost) || cost < 0.0f || cost > highestCost) return false;
-  settings.costPerUnit = cost;
+  // Costs are multiplied and printed as whole numbers; a damaged cost must not
+  // bring a value that cannot be, nor take the intact texts down with it.
+  settings.costPerUnit =
+      std::isfinite(cost) && cost >= 0.0f && cost <= highestCost ? cost : defaultCostPerUnit;
   copyField(bytes, defaultsLayout::currency, settings.currencyText);
   copyField(bytes, defaultsLayout::heading, settings.reportHeading);
   return true;

@@ -31,8 +31,9 @@ using DefaultsBytes = std::array<std::uint8_t, defaultsLayout::size>;
 DefaultsBytes encodeDefaults(const ChargeSettings& settings);
 
 // Takes the three fields from a file's bytes. Returns false, with `settings`
-// unchanged, when the bytes are not exactly a defaults file or hold a cost
-// that is not a number from 0 to 999999 (no entry gives another). A text
+// unchanged, when the bytes are not exactly a defaults file. Each field stands
+// alone: a cost that is not a number from 0 to 999999 (no entry gives
+// another) becomes the default cost and the texts are still taken; a text
 // field without a terminator is cut at its last byte.
 bool decodeDefaults(std::span<const std::uint8_t> bytes, ChargeSettings& settings);
 

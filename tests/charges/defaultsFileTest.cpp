@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "charges/charges.h"
+#include "charges/defaultsFile.h"
 #include "config/exchangeImage.h"
 #include "link/link.h"
 #include "session/session.h"
@@ -27,6 +30,11 @@ std::string defaultsBytes(float cost, const std::string& currency, const std::st
   bytes.replace(17, heading.size(), heading);
   bytes[17 + heading.size()] = '\0';
   return bytes;
+}
+
+// `file` with the cost's four bytes replaced.
+std::string withCost(std::string file, float cost) {
+  return defaultsBytes(cost, "", "").substr(0, 4) + file.substr(4);
 }
 
 class DefaultsFile : public ::testing::Test {
@@ -75,7 +83,7 @@ TEST_F(DefaultsFile, ReadsTheThreeFieldsFromTheProgramDirectory) {
   EXPECT_EQ(settings().reportDestination, 3);
 }
 
-TEST_F(DefaultsFile, AFileThatIsNotOneGivesTheDefaults) {
+TEST_F(DefaultsFile, AFileOfTheWrongSizeGivesTheDefaults) {
   const std::string good = defaultsBytes(1.5f, "USD", "Heading");
   struct Case {
     const char* what;
@@ -87,10 +95,6 @@ TEST_F(DefaultsFile, AFileThatIsNotOneGivesTheDefaults) {
       {"76 bytes", good.substr(0, 76), true},
       {"78 bytes", good + "x", true},
       {"empty", "", true},
-      {"cost not a number", defaultsBytes(std::numeric_limits<float>::quiet_NaN(), "USD", ""), true},
-      {"cost infinite", defaultsBytes(std::numeric_limits<float>::infinity(), "USD", ""), true},
-      {"cost negative", defaultsBytes(-1.0f, "USD", ""), true},
-      {"cost beyond any entry", defaultsBytes(1e12f, "USD", ""), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +103,70 @@ TEST_F(DefaultsFile, AFileThatIsNotOneGivesTheDefaults) {
     charges::readDefaultsFile();
     expectDefaults();
   }
+}
+
+// A damaged field falls back to its own default; the fields around it are
+// read, and the file is written back as it came but for that field.
+TEST_F(DefaultsFile, ADamagedFieldFallsBackAloneAndTheRestIsKept) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  const std::string intact = defaultsBytes(1.5f, "USD", "Exchange\\Office", '#');
+  std::string unterminated = intact;
+  unterminated.replace(4, 13, std::string(13, 'C'));
+  struct Case {
+    const char* what;
+    std::string file;
+    float cost;
+    std::string currency;
+    std::string heading;
+    std::string writtenBack;
+  };
+  const Case cases[] = {
+      {"intact", intact, 1.5f, "USD", "Exchange\\Office", intact},
+      {"cost 0", withCost(intact, 0.0f), 0.0f, "USD", "Exchange\\Office", withCost(intact, 0.0f)},
+      {"highest cost", withCost(intact, 999999.0f), 999999.0f, "USD", "Exchange\\Office",
+       withCost(intact, 999999.0f)},
+      {"cost negative", withCost(intact, -0.5f), 0.12f, "USD", "Exchange\\Office", withCost(intact, 0.12f)},
+      {"cost not a number", withCost(intact, nan), 0.12f, "USD", "Exchange\\Office", withCost(intact, 0.12f)},
+      {"cost negative not a number", withCost(intact, -nan), 0.12f, "USD", "Exchange\\Office",
+       withCost(intact, 0.12f)},
+      {"cost infinite", withCost(intact, infinity), 0.12f, "USD", "Exchange\\Office",
+       withCost(intact, 0.12f)},
+      {"cost just above the highest", withCost(intact, 999999.5f), 0.12f, "USD", "Exchange\\Office",
+       withCost(intact, 0.12f)},
+      {"cost beyond any entry", withCost(intact, 1e12f), 0.12f, "USD", "Exchange\\Office",
+       withCost(intact, 0.12f)},
+      // A text without its terminator is cut, and goes back terminated.
+      {"currency unterminated, cost damaged", withCost(unterminated, nan), 0.12f, std::string(12, 'C'),
+       "Exchange\\Office", withCost(unterminated, 0.12f).replace(16, 1, 1, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.writeFile("PBX\\DEFAULT.DAT", c.file);
+    setOtherValues();
+    charges::readDefaultsFile();
+    EXPECT_EQ(settings().costPerUnit, c.cost);
+    EXPECT_EQ(currency(), c.currency);
+    EXPECT_EQ(heading(), c.heading);
+    charges::writeDefaultsFile();
+    EXPECT_EQ(machine.readFile("PBX\\DEFAULT.DAT"), c.writtenBack);
+  }
+}
+
+// The function the command line reads the file with: false only for bytes
+// of the wrong size, and then the settings are left alone.
+TEST_F(DefaultsFile, DecodingFailsOnlyForTheWrongSize) {
+  const std::string damaged = defaultsBytes(std::numeric_limits<float>::quiet_NaN(), "USD", "Head");
+  const std::vector<std::uint8_t> bytes(damaged.begin(), damaged.end());
+  charges::ChargeSettings s;
+  std::strcpy(s.currencyText.data(), "old");
+  EXPECT_FALSE(charges::decodeDefaults(std::span(bytes).first(76), s));
+  EXPECT_STREQ(s.currencyText.data(), "old");
+  s.costPerUnit = 7.0f;
+  EXPECT_TRUE(charges::decodeDefaults(bytes, s));
+  EXPECT_EQ(s.costPerUnit, 0.12f);
+  EXPECT_STREQ(s.currencyText.data(), "USD");
+  EXPECT_STREQ(s.reportHeading.data(), "Head");
 }
 
 TEST_F(DefaultsFile, WrongSizedFileIsRewrittenWhole) {
