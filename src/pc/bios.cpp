@@ -23,11 +23,13 @@ std::uint16_t Bios::serialPortAddress(int index) {
 }
 
 std::uint16_t Bios::parallelPortAddress(int index) {
+  // The machine's printer ports are LPT1 up to the last one with a printer,
+  // so the list has no gaps; a port below it without one has no cable.
   if (index < 0 || index >= portCount) return 0;
-  for (int i = 0; i <= index; ++i) {
-    if (!machine_.lpt(i + 1)) return 0;
+  for (int n = index + 1; n <= portCount; ++n) {
+    if (machine_.lpt(n)) return lptAddress[index];
   }
-  return lptAddress[index];
+  return 0;
 }
 
 std::uint8_t Bios::peekByte(std::uint16_t segment, std::uint16_t offset) {

@@ -41,8 +41,9 @@ class Bios {
 
   // The port table entry `index` (0 to 3): the address of port index + 1 when
   // the machine has it, else 0. A port whose line has no cable is still a
-  // port. The parallel table lists the printer ports up to the first one
-  // without a printer.
+  // port. The machine has the printer ports up to the highest one with a
+  // printer; those below it without one answer as printers that do not
+  // respond.
   std::uint16_t serialPortAddress(int index);
   std::uint16_t parallelPortAddress(int index);
 

@@ -127,6 +127,38 @@ TEST(ChargesMenu, DestinationListHasARowPerPrinterPort) {
   }
 }
 
+// A printer on LPT2 alone: the list offers LPT1 and LPT2, the report reaches
+// the printer on LPT2, and LPT1, a port without a cable, does not answer.
+TEST(ChargesMenu, APrinterOnLpt2AloneCanBeChosen) {
+  ChargesConsole run;
+  run.machine().attachPrinter(2);
+  run.start();
+  run.enableFetchedEntries();
+  run.runEntry('P');
+  run.user().key('2');
+  ASSERT_TRUE(run.program().listBox.open) << "no destination list";
+  ASSERT_EQ(run.program().listBox.count, 4);
+  EXPECT_STREQ(run.program().listBox.items[2], "Printer port LPT1");
+  EXPECT_STREQ(run.program().listBox.items[3], "Printer port LPT2");
+  run.user().extendedKey(down);
+  run.user().extendedKey(down);
+  run.user().key(enter);
+  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT2");
+  run.user().key(enter);
+  EXPECT_FALSE(ui::popupOpen());
+  EXPECT_EQ(run.machine().printer(2)->printed(), reportNow(run) + "\f");
+
+  run.runEntry('P');
+  run.user().key('2');
+  run.user().extendedKey(up);
+  run.user().key(enter);
+  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT1");
+  run.user().key(enter);
+  EXPECT_TRUE(run.shows("The printer does not answer, or reports an error."));
+  run.user().key(enter);
+  EXPECT_FALSE(ui::popupOpen());
+}
+
 TEST(ChargesMenu, CancelledFormKeepsTheDestinationChosen) {
   ChargesConsole run;
   run.start(1);

@@ -128,6 +128,8 @@ TEST(SerialPorts, APortWithoutALineSendsNowhereAndReceivesNothing) {
   EXPECT_FALSE(f.machine.pic().pendingVector());
 }
 
+// The printer ports run from LPT1 up to the highest one with a printer, as the
+// serial ports run from COM1: a printer on LPT2 alone stays on LPT2.
 TEST(BiosDataArea, ParallelTableFollowsTheSameRule) {
   struct Case {
     std::vector<int> attached;
@@ -137,7 +139,10 @@ TEST(BiosDataArea, ParallelTableFollowsTheSameRule) {
       {{}, {0, 0, 0, 0}},
       {{1}, {0x378, 0, 0, 0}},
       {{1, 2}, {0x378, 0x278, 0, 0}},
-      {{2}, {0, 0, 0, 0}},
+      {{2}, {0x378, 0x278, 0, 0}},
+      {{3}, {0x378, 0x278, 0x3BC, 0}},
+      {{4}, {0x378, 0x278, 0x3BC, 0x2BC}},
+      {{1, 3}, {0x378, 0x278, 0x3BC, 0}},
       {{1, 2, 3, 4}, {0x378, 0x278, 0x3BC, 0x2BC}},
   };
   for (const Case& c : cases) {
