@@ -92,10 +92,13 @@ class RecordingScreen : public session::SessionScreen {
 // `counters` would. Knobs make it misbehave.
 class ScriptedExchange {
  public:
-  ScriptedExchange(sim::SerialPeer& peer, Transcript& log);
+  ScriptedExchange(sim::SimBackend& clock, sim::SerialPeer& peer, Transcript& log);
 
-  // Sends `message` to the program now.
+  // Sends `message` to the program now, or `ms` milliseconds from now.
   void reply(const Bytes& message);
+  void replyIn(unsigned ms, const Bytes& message);
+  // The reply it sends for record n.
+  Bytes recordReply(int n) const;
 
   // The exchange's configuration: a pattern in every byte, the model fields
   // set by configure(), which also sets lastRecord to what a fetch awaits.
@@ -124,6 +127,7 @@ class ScriptedExchange {
   void onMessage(const Bytes& message);
   std::vector<Bytes> answer(const Bytes& message);
 
+  sim::SimBackend& clock_;
   sim::SerialPeer& peer_;
   Transcript& log_;
   Bytes packet_;
@@ -158,7 +162,7 @@ class SessionRig {
   sim::TestMachine tm;
   sim::SerialPeer& peer = tm.attachSerial(1);
   Transcript log;
-  ScriptedExchange exchange{peer, log};
+  ScriptedExchange exchange{tm.backend(), peer, log};
   settings::Settings settings;
   text::TextTable texts;
   config::ExchangeImage image;
