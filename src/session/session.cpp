@@ -7,6 +7,7 @@
 
 #include "config/imageLayout.h"
 #include "monitor/monitorMessage.h"
+#include "pc/dos.h"
 #include "session/protocol.h"
 #include "settings/settings.h"
 #include "text/textTable.h"
@@ -35,14 +36,16 @@ std::string textOf(int n) {
   return t ? std::string(t) : std::string();
 }
 
-// The protocol does not look at linkSend's result on purpose: a message that
-// found no room or a stalled transmitter shows as a missing reply, and the
-// time-out repeats the command or reports the silent exchange.
-void send(const std::uint8_t* bytes, int length) {
-  static_cast<void>(serial::linkSend(serial::outgoing0, bytes, length));
+// The conversation does not act on linkSend's result on purpose: a message
+// that found no room or a stalled transmitter shows as a missing reply, and
+// the time-out repeats the command or reports the silent exchange. Only the
+// header's result is kept, to tell what the exchange holds after a send that
+// stopped.
+serial::SendResult send(const std::uint8_t* bytes, int length) {
+  return serial::linkSend(serial::outgoing0, bytes, length);
 }
 
-void sendByte(std::uint8_t code) { send(&code, 1); }
+void sendByte(std::uint8_t code) { static_cast<void>(send(&code, 1)); }
 
 // Shows `text` in the session's one status box: a box already up is reused,
 // so that a command sent while another operation runs never stacks a second
@@ -169,7 +172,11 @@ void handleRecord(Session& s, const ReplySlot& slot) {
 void handleAcknowledgement(Session& s, const ReplySlot& slot) {
   const int n = slot.data[1];
   const int last = recordsToSend(s.image);
+  if (n < last) s.lastAcknowledged = std::max(s.lastAcknowledged, n);
   if (n == last - 1) {
+    // After a request to stop the end of the send does not go out, and the
+    // changes stay marked as not yet with the exchange.
+    if (stopRequested()) return;
     sendCommand(command::endOfRecords);
     if (s.statusShown) stopOperation(s);
     s.image.modified = false;
@@ -224,6 +231,8 @@ void timeoutStep(Session& s) {
   --s.timeoutCounter;
   if (s.timeoutCounter > 0) return;
   stopOperation(s);
+  // The user asked to stop: no repetition, and no word of a silent exchange.
+  if (stopRequested()) return;
   if (!s.retried && s.lastCommand != 0) {
     s.retried = true;
     openLink(selectedPort());
@@ -265,6 +274,8 @@ int lastExpectedRecord(const config::ExchangeImage& image) {
   return config::lineCount - 1;
 }
 
+bool stopRequested() { return pc::machine().stopRequests() > 0; }
+
 int arrivedRecordCount(const Session& session) {
   return static_cast<int>((session.arrivedRecords & expectedRecords(session.image)).count());
 }
@@ -279,6 +290,7 @@ std::vector<int> missingRecords(const Session& session) {
 
 void sendCommand(int code) {
   Session& s = Session::current();
+  if (stopRequested()) return;
   switch (code) {
     case command::configuration:
       // A full fetch begins (or its first request is repeated, before any
@@ -299,8 +311,8 @@ void sendCommand(int code) {
       message[0] = command::writeCounters;
       const auto counters = s.image.counterBytes();
       std::copy_n(counters.begin(), message.size() - 1, message.begin() + 1);
-      send(message.data(), static_cast<int>(message.size()));
-      sendByte(command::countersFollowed);
+      static_cast<void>(send(message.data(), static_cast<int>(message.size())));
+      if (!stopRequested()) sendByte(command::countersFollowed);
       s.timeoutCounter = replyTicks;
       break;
     }
@@ -344,7 +356,7 @@ void sendCommand(int code) {
 
 void sendLineRecord(int lineIndex) {
   Session& s = Session::current();
-  if (lineIndex < 0 || lineIndex >= config::lineCount) return;
+  if (lineIndex < 0 || lineIndex >= config::lineCount || stopRequested()) return;
   s.recordsAwaited = false;
   showStatus(s, textOf(textNumber::sendingLineBefore) + std::to_string(config::lineNumber(lineIndex)) +
                     textOf(textNumber::sendingLineAfter));
@@ -354,7 +366,7 @@ void sendLineRecord(int lineIndex) {
   std::array<std::uint8_t, 1 + config::recordSize> message{};
   message[0] = command::lineRecord;
   std::copy_n(record.begin(), size, message.begin() + 1);
-  send(message.data(), static_cast<int>(1 + size));
+  static_cast<void>(send(message.data(), static_cast<int>(1 + size)));
   s.lastRecordIndex = lineIndex;
   s.lastCommand = command::lineRecord;
   s.timeoutCounter = recordTicks;
@@ -362,6 +374,7 @@ void sendLineRecord(int lineIndex) {
 
 void sendHeader() {
   Session& s = Session::current();
+  if (stopRequested()) return;
   s.recordsAwaited = false;
   showStatus(s, textOf(textNumber::sendingHeader));
   const auto header = s.image.header().bytes();
@@ -369,7 +382,7 @@ void sendHeader() {
   std::array<std::uint8_t, 1 + config::headerSize> message{};
   message[0] = command::header;
   std::copy_n(header.begin(), size, message.begin() + 1);
-  send(message.data(), static_cast<int>(1 + size));
+  s.headerSent = send(message.data(), static_cast<int>(1 + size)) == serial::SendResult::queued;
   s.lastCommand = command::header;
 }
 
@@ -405,6 +418,7 @@ void freeAllSlots() {
 
 void fetchConfiguration() {
   Session& s = Session::current();
+  if (stopRequested()) return;
   if (s.image.modified) {
     const bool yes = s.screen && s.screen->confirm(textOf(textNumber::discardChanges));
     if (!yes) return;
@@ -415,9 +429,18 @@ void fetchConfiguration() {
 
 void sendConfiguration() {
   Session& s = Session::current();
+  if (stopRequested()) return;
   s.retried = false;
+  s.headerSent = false;
+  s.lastAcknowledged = -1;
   s.image.header().setLanguageNumber(text::languageNumber());
   sendHeader();
+  // A stop while the header went out leaves no record acknowledgement to
+  // wait for.
+  if (stopRequested()) {
+    stopOperation(s);
+    return;
+  }
   sendLineRecord(0);
 }
 

@@ -150,6 +150,15 @@ class Session : public support::CurrentObject<Session> {
   int configurationWindow = -1;
   int chargesWindow = -1;
 
+  // What the exchange holds after a send that stopped midway (a request to
+  // stop, or a final time-out), both reset when sendConfiguration begins:
+  // whether the header message went out whole (the link wrote every packet of
+  // it), and the highest lineIndex the exchange acknowledged since, among the
+  // records a send covers (-1: none). The exchange took the records up to
+  // it; its later ones hold what they held before.
+  bool headerSent = false;
+  int lastAcknowledged = -1;
+
   // What every link opening hands to the link: the receive message buffer,
   // the storage of outgoing queue 0 and of incoming queue 2.
   std::array<std::uint8_t, 200> receiveBuffer{};
@@ -160,10 +169,20 @@ class Session : public support::CurrentObject<Session> {
 // Commands, by code (1, 2, 5, 6, 8, 10, 11, 12; 7 and 9 have their own
 // senders). Does what the command needs first (status box, link re-opening,
 // time-out) and sets lastCommand.
+//
+// Once a stop was requested (stopRequested) the three senders start no new
+// message and change nothing: lastCommand, lastRecordIndex and the time-out
+// still tell the last message that went out.
 void sendCommand(int code);
 // Command 7 for one line record; command 9 with the header.
 void sendLineRecord(int lineIndex);
 void sendHeader();
+
+// True once the user or the host asked the program to stop (Ctrl+C, a
+// termination signal). The message on the line then ends whole; no new one
+// begins, and a running time-out ends the operation without a repetition
+// and without a message.
+bool stopRequested();
 
 // The records of the last full fetch that have arrived, among those it
 // awaits (0 to lastExpectedRecord of the image): for a progress line.

@@ -165,7 +165,10 @@ void ScriptedExchange::onByte(std::uint8_t byte) {
   std::copy(packet_.begin(), packet_.end(), packet.bytes.begin());
   packet_.clear();
   for (int i = 0; i < packet.count(); ++i) message_.push_back(packet.payload(i));
-  if (!packet.last()) return;
+  if (!packet.last()) {
+    if (duringMessage) duringMessage(message_);
+    return;
+  }
   const Bytes message = message_;
   message_.clear();
   onMessage(message);

@@ -118,6 +118,9 @@ class ScriptedExchange {
   std::function<bool(const Bytes&)> silentOn;
   // Answers a command with these replies instead of its own.
   std::map<int, std::vector<Bytes>> override;
+  // Called with the message so far after every packet that does not end
+  // one: lets a test act while a message crosses the line.
+  std::function<void(const Bytes&)> duringMessage;
 
   // Every complete message the program sent, in order.
   std::vector<Bytes> received;
