@@ -7,6 +7,7 @@
 
 #include "config/imageLayout.h"
 #include "monitor/monitorMessage.h"
+#include "pc/dos.h"
 #include "session/protocol.h"
 #include "settings/settings.h"
 #include "text/textTable.h"
@@ -35,14 +36,16 @@ std::string textOf(int n) {
   return t ? std::string(t) : std::string();
 }
 
-// The protocol does not look at linkSend's result on purpose: a message that
-// found no room or a stalled transmitter shows as a missing reply, and the
-// time-out repeats the command or reports the silent exchange.
-void send(const std::uint8_t* bytes, int length) {
-  static_cast<void>(serial::linkSend(serial::outgoing0, bytes, length));
+// The conversation does not act on linkSend's result on purpose: a message
+// that found no room or a stalled transmitter shows as a missing reply, and
+// the time-out repeats the command or reports the silent exchange. Only the
+// header's result is kept, to tell what the exchange holds after a send that
+// stopped.
+serial::SendResult send(const std::uint8_t* bytes, int length) {
+  return serial::linkSend(serial::outgoing0, bytes, length);
 }
 
-void sendByte(std::uint8_t code) { send(&code, 1); }
+void sendByte(std::uint8_t code) { static_cast<void>(send(&code, 1)); }
 
 // Shows `text` in the session's one status box: a box already up is reused,
 // so that a command sent while another operation runs never stacks a second
@@ -71,6 +74,28 @@ void stopOperation(Session& s) {
     if (s.screen) s.screen->closeStatus();
     s.statusShown = false;
   }
+}
+
+// The end of a fetch that brought every record it awaited, and of one that
+// failed with records missing: the charges entries and window show the
+// counters that came, and the configuration window what the image holds.
+void showFetchedImage(Session& s) {
+  s.recordsAwaited = false;
+  enableEntry(s, Entry::lineCharge, true);
+  enableEntry(s, Entry::resetCounters, true);
+  enableEntry(s, Entry::chargeReport, true);
+  if (s.screen) {
+    s.screen->openWindow(Window::charges);
+    s.screen->refreshWindow(Window::charges);
+  }
+  s.redrawConfiguration = true;
+}
+
+// The records a fetch awaits, 0 to lastExpectedRecord, as a set.
+std::bitset<config::lineCount> expectedRecords(const config::ExchangeImage& image) {
+  std::bitset<config::lineCount> expected;
+  for (int n = 0; n <= lastExpectedRecord(image); ++n) expected.set(static_cast<std::size_t>(n));
+  return expected;
 }
 
 // A reply of a length other than the exchange sends for its type is the
@@ -111,9 +136,13 @@ void handleHeader(Session& s, const ReplySlot& slot) {
 
 void handleCounters(Session& s, const ReplySlot& slot) {
   if (!s.statusShown || !hasLength(slot, config::lineCount * config::counterSize)) return;
-  stopOperation(s);
   auto counters = s.image.counterBytes();
   std::copy_n(slot.data.begin() + 1, config::lineCount * config::counterSize, counters.begin());
+  // A second counters reply of a fetch (a late one and the answer to the
+  // repeated request both come) brings counters as good as the first; the
+  // record stream the first one asked for runs on undisturbed.
+  if (s.recordsAwaited) return;
+  stopOperation(s);
   if (s.countersOnly) {
     s.redrawCharges = true;
     s.countersOnly = false;
@@ -122,33 +151,32 @@ void handleCounters(Session& s, const ReplySlot& slot) {
   }
 }
 
+// Records come in any order and may come twice: a stream that arrives late
+// and the one its repeated request brought overlap, and a repeat carries the
+// same bytes. The fetch ends with the first moment every awaited record is
+// there; a record lost in one stream is brought by the repetition's.
 void handleRecord(Session& s, const ReplySlot& slot) {
   const int n = slot.data[1];
-  if (!s.statusShown || n >= config::lineCount) return;
+  if (!s.statusShown || !s.recordsAwaited || n >= config::lineCount) return;
   const std::size_t size = s.image.hasLongFormat() ? config::recordSize : config::shortRecordFromExchange;
   if (!hasLength(slot, size)) return;
   auto record = s.image.record(n).bytes();
   std::copy_n(slot.data.begin() + 1, size, record.begin());
-  // The exchange sends the records in ascending order from 0: a gap means one
-  // was lost, and the stream's end then leaves the time-out to repeat it.
-  const bool unbroken = n == s.nextRecord;
-  s.nextRecord = unbroken ? n + 1 : -1;
-  if (n != lastExpectedRecord(s.image) || !unbroken) return;
+  s.arrivedRecords.set(static_cast<std::size_t>(n));
+  const auto expected = expectedRecords(s.image);
+  if ((s.arrivedRecords & expected) != expected) return;
   stopOperation(s);
-  enableEntry(s, Entry::lineCharge, true);
-  enableEntry(s, Entry::resetCounters, true);
-  enableEntry(s, Entry::chargeReport, true);
-  if (s.screen) {
-    s.screen->openWindow(Window::charges);
-    s.screen->refreshWindow(Window::charges);
-  }
-  s.redrawConfiguration = true;
+  showFetchedImage(s);
 }
 
 void handleAcknowledgement(Session& s, const ReplySlot& slot) {
   const int n = slot.data[1];
   const int last = recordsToSend(s.image);
+  if (n < last) s.lastAcknowledged = std::max(s.lastAcknowledged, n);
   if (n == last - 1) {
+    // After a request to stop the end of the send does not go out, and the
+    // changes stay marked as not yet with the exchange.
+    if (stopRequested()) return;
     sendCommand(command::endOfRecords);
     if (s.statusShown) stopOperation(s);
     s.image.modified = false;
@@ -172,6 +200,8 @@ void handleReply(Session& s, const ReplySlot& slot) {
     case reply::refusal:
       if (slot.data[1] == 0) {
         stopOperation(s);
+        s.countersOnly = false;
+        s.recordsAwaited = false;
         showMessage(s, textNumber::refused);
       }
       break;
@@ -201,6 +231,8 @@ void timeoutStep(Session& s) {
   --s.timeoutCounter;
   if (s.timeoutCounter > 0) return;
   stopOperation(s);
+  // The user asked to stop: no repetition, and no word of a silent exchange.
+  if (stopRequested()) return;
   if (!s.retried && s.lastCommand != 0) {
     s.retried = true;
     openLink(selectedPort());
@@ -211,9 +243,14 @@ void timeoutStep(Session& s) {
     }
   } else {
     s.retried = false;
+    s.countersOnly = false;
     showMessage(s, textNumber::noAnswer);
     enableEntry(s, Entry::cardVariant, true);
     enableEntry(s, Entry::exchangeModel, true);
+    // A record stream that stays incomplete still leaves the counters that
+    // came and the records that arrived to be seen; missingRecords names the
+    // others, which hold what they held before.
+    if (s.recordsAwaited) showFetchedImage(s);
   }
 }
 
@@ -237,34 +274,59 @@ int lastExpectedRecord(const config::ExchangeImage& image) {
   return config::lineCount - 1;
 }
 
+bool stopRequested() { return pc::machine().stopRequests() > 0; }
+
+int arrivedRecordCount(const Session& session) {
+  return static_cast<int>((session.arrivedRecords & expectedRecords(session.image)).count());
+}
+
+std::vector<int> missingRecords(const Session& session) {
+  std::vector<int> missing;
+  for (int n = 0; n <= lastExpectedRecord(session.image); ++n) {
+    if (!session.arrivedRecords.test(static_cast<std::size_t>(n))) missing.push_back(n);
+  }
+  return missing;
+}
+
 void sendCommand(int code) {
   Session& s = Session::current();
+  if (stopRequested()) return;
   switch (code) {
     case command::configuration:
+      // A full fetch begins (or its first request is repeated, before any
+      // record could come): nothing has arrived, and its counters reply goes
+      // on to the records.
+      s.arrivedRecords.reset();
+      s.recordsAwaited = false;
+      s.countersOnly = false;
       openLink(selectedPort());
       showStatus(s, textOf(textNumber::fetchingConfiguration));
       sendByte(command::configuration);
       s.timeoutCounter = replyTicks;
       break;
     case command::writeCounters: {
+      s.recordsAwaited = false;
       showStatus(s, textOf(textNumber::writingCounters));
       std::array<std::uint8_t, 1 + config::lineCount * config::counterSize> message{};
       message[0] = command::writeCounters;
       const auto counters = s.image.counterBytes();
       std::copy_n(counters.begin(), message.size() - 1, message.begin() + 1);
-      send(message.data(), static_cast<int>(message.size()));
-      sendByte(command::countersFollowed);
+      static_cast<void>(send(message.data(), static_cast<int>(message.size())));
+      if (!stopRequested()) sendByte(command::countersFollowed);
       s.timeoutCounter = replyTicks;
       break;
     }
     case command::counters:
+      s.recordsAwaited = false;
       openLink(selectedPort());
       showStatus(s, textOf(textNumber::fetchingCounters));
       sendByte(command::counters);
       s.timeoutCounter = replyTicks;
       break;
     case command::records:
-      s.nextRecord = 0;
+      // Records that arrived before (from a stream the time-out repeats)
+      // stay counted.
+      s.recordsAwaited = true;
       showStatus(s, textOf(textNumber::fetchingRecords));
       sendByte(command::records);
       s.timeoutCounter = streamTicks;
@@ -294,7 +356,8 @@ void sendCommand(int code) {
 
 void sendLineRecord(int lineIndex) {
   Session& s = Session::current();
-  if (lineIndex < 0 || lineIndex >= config::lineCount) return;
+  if (lineIndex < 0 || lineIndex >= config::lineCount || stopRequested()) return;
+  s.recordsAwaited = false;
   showStatus(s, textOf(textNumber::sendingLineBefore) + std::to_string(config::lineNumber(lineIndex)) +
                     textOf(textNumber::sendingLineAfter));
   auto record = s.image.record(lineIndex).bytes();
@@ -303,7 +366,7 @@ void sendLineRecord(int lineIndex) {
   std::array<std::uint8_t, 1 + config::recordSize> message{};
   message[0] = command::lineRecord;
   std::copy_n(record.begin(), size, message.begin() + 1);
-  send(message.data(), static_cast<int>(1 + size));
+  static_cast<void>(send(message.data(), static_cast<int>(1 + size)));
   s.lastRecordIndex = lineIndex;
   s.lastCommand = command::lineRecord;
   s.timeoutCounter = recordTicks;
@@ -311,13 +374,15 @@ void sendLineRecord(int lineIndex) {
 
 void sendHeader() {
   Session& s = Session::current();
+  if (stopRequested()) return;
+  s.recordsAwaited = false;
   showStatus(s, textOf(textNumber::sendingHeader));
   const auto header = s.image.header().bytes();
   const std::size_t size = s.image.hasLongFormat() ? config::headerSize : config::shortHeaderSize;
   std::array<std::uint8_t, 1 + config::headerSize> message{};
   message[0] = command::header;
   std::copy_n(header.begin(), size, message.begin() + 1);
-  send(message.data(), static_cast<int>(1 + size));
+  s.headerSent = send(message.data(), static_cast<int>(1 + size)) == serial::SendResult::queued;
   s.lastCommand = command::header;
 }
 
@@ -353,6 +418,7 @@ void freeAllSlots() {
 
 void fetchConfiguration() {
   Session& s = Session::current();
+  if (stopRequested()) return;
   if (s.image.modified) {
     const bool yes = s.screen && s.screen->confirm(textOf(textNumber::discardChanges));
     if (!yes) return;
@@ -363,9 +429,18 @@ void fetchConfiguration() {
 
 void sendConfiguration() {
   Session& s = Session::current();
+  if (stopRequested()) return;
   s.retried = false;
+  s.headerSent = false;
+  s.lastAcknowledged = -1;
   s.image.header().setLanguageNumber(text::languageNumber());
   sendHeader();
+  // A stop while the header went out leaves no record acknowledgement to
+  // wait for.
+  if (stopRequested()) {
+    stopOperation(s);
+    return;
+  }
   sendLineRecord(0);
 }
 

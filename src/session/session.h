@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/exchangeImage.h"
 #include "link/link.h"
@@ -108,10 +110,19 @@ class Session : public support::CurrentObject<Session> {
   // The last command sent (0: none to repeat) and the last record sent.
   int lastCommand = 0;
   int lastRecordIndex = 0;
-  // The record index the running record stream should bring next; -1 once a
-  // record of the stream went missing, so that its last record does not end
-  // the fetch as if the image were whole.
-  int nextRecord = 0;
+  // The line records that arrived since the last full fetch began (command
+  // 2 from the menu or the first tick), by lineIndex. The exchange may send
+  // them in any order and more than once (a late stream and the one its
+  // repeated request brought); the fetch is whole once every index up to
+  // lastExpectedRecord has arrived. Kept after a fetch that failed, so that
+  // missingRecords can name what the image lacks.
+  std::bitset<config::lineCount> arrivedRecords;
+  // Set while a record stream is awaited: from the sending of command 8
+  // until the fetch is whole or finally failed, or another operation (a
+  // fetch, a send, a counters read or write) takes over. Records are taken
+  // only then, so that a stray one never lands in the image during another
+  // operation.
+  bool recordsAwaited = false;
   // Set once the one repetition after a time-out has been made.
   bool retried = false;
   // Set while a status box opened by the session is up.
@@ -126,7 +137,10 @@ class Session : public support::CurrentObject<Session> {
   int pendingLineDialog = -1;
   int pendingChargeLine = -1;
   // Set by the charges menu's counters entry: the counters reply then only
-  // redraws the charges window instead of going on with a fetch.
+  // redraws the charges window instead of going on with a fetch. Cleared by
+  // that reply, by a full fetch's start and when an operation finally fails,
+  // so that an unanswered counters read never turns a later fetch's
+  // counters reply into a mere redraw.
   bool countersOnly = false;
   // Redraw flags of the two line grid windows, and their numbers in the
   // window table (-1 until created). The tick refreshes a window while its
@@ -135,6 +149,15 @@ class Session : public support::CurrentObject<Session> {
   bool redrawCharges = false;
   int configurationWindow = -1;
   int chargesWindow = -1;
+
+  // What the exchange holds after a send that stopped midway (a request to
+  // stop, or a final time-out), both reset when sendConfiguration begins:
+  // whether the header message went out whole (the link wrote every packet of
+  // it), and the highest lineIndex the exchange acknowledged since, among the
+  // records a send covers (-1: none). The exchange took the records up to
+  // it; its later ones hold what they held before.
+  bool headerSent = false;
+  int lastAcknowledged = -1;
 
   // What every link opening hands to the link: the receive message buffer,
   // the storage of outgoing queue 0 and of incoming queue 2.
@@ -146,10 +169,27 @@ class Session : public support::CurrentObject<Session> {
 // Commands, by code (1, 2, 5, 6, 8, 10, 11, 12; 7 and 9 have their own
 // senders). Does what the command needs first (status box, link re-opening,
 // time-out) and sets lastCommand.
+//
+// Once a stop was requested (stopRequested) the three senders start no new
+// message and change nothing: lastCommand, lastRecordIndex and the time-out
+// still tell the last message that went out.
 void sendCommand(int code);
 // Command 7 for one line record; command 9 with the header.
 void sendLineRecord(int lineIndex);
 void sendHeader();
+
+// True once the user or the host asked the program to stop (Ctrl+C, a
+// termination signal). The message on the line then ends whole; no new one
+// begins, and a running time-out ends the operation without a repetition
+// and without a message.
+bool stopRequested();
+
+// The records of the last full fetch that have arrived, among those it
+// awaits (0 to lastExpectedRecord of the image): for a progress line.
+int arrivedRecordCount(const Session& session);
+// The lineIndexes the last full fetch awaited that have not arrived,
+// ascending; empty once the fetch is whole.
+std::vector<int> missingRecords(const Session& session);
 
 // Opens the link on COM `port` with the session's buffers and replyCallback;
 // the routine of the port-reopen handler slot.

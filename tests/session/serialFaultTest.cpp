@@ -23,7 +23,8 @@
 // operation completes with the exchange's bytes (the repetition on a
 // re-opened link realigned the packets), or the user is told and the image
 // holds, for each header, counter block and record, either what it held
-// before or exactly what the exchange sent for it.
+// before or exactly what the exchange sent for it, the records that hold
+// what they held being those the session names missing.
 
 namespace sessiontest {
 namespace {
@@ -358,12 +359,22 @@ Outcome runCase(const Case& c) {
             seconds, true};
   }
   if (!broken.empty()) return {"holds bytes the exchange did not send in its " + broken, false, seconds};
+  // The records named missing are those that still hold what they held.
+  const std::vector<int> missing = session::missingRecords(rig.session);
+  for (int n = 0; n <= rig.exchange.lastRecord; ++n) {
+    const bool named = std::find(missing.begin(), missing.end(), n) != missing.end();
+    const bool arrived = rig.imageBytes(config::recordsOffset + n * config::recordSize, config::recordSize) ==
+                         Bytes(rig.exchange.records[n].begin(), rig.exchange.records[n].end());
+    if (named == arrived) return {"names record " + std::to_string(n) + " wrongly", false, seconds};
+  }
   if (opened && allNew && !noAnswerTold)
     return {told.empty() ? "completed" : "completed, told " + told + " on the way", true, seconds};
-  if (opened) return {"ended the fetch with a wrong image", false, seconds};
+  // A fetch whose record stream stayed incomplete shows what came, and says so.
+  if (opened && !noAnswerTold) return {"ended the fetch with a wrong image", false, seconds};
   if (!noAnswerTold)
     return {"stopped without telling (" + (told.empty() ? "nothing" : told) + ")", false, seconds};
-  return {"told " + told, true, seconds};
+  return {"told " + told + (missing.empty() ? "" : ", " + std::to_string(missing.size()) + " missing"), true,
+          seconds};
 }
 
 TEST(SerialFaultTest, EveryFaultOnEveryReplyEndsCompletedOrTold) {

@@ -56,8 +56,10 @@ TEST(SessionTimeoutTest, RepeatsOnceThenReportsTheSilentExchange) {
        [] { session::sendCommand(session::command::records); },
        session::command::records,
        400,
+       // The records that came (none here) and the counters are shown all the same.
        {"status T11", "pc 8", "close", "status T11", "pc 8", "close", "message T16", "enable cardVariant",
-        "enable exchangeModel"}},
+        "enable exchangeModel", "enable lineCharge", "enable resetCounters", "enable chargeReport",
+        "open charges", "refresh charges", "refresh configuration"}},
       {"record",
        [] { session::sendLineRecord(3); },
        session::command::lineRecord,

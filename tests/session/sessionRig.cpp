@@ -108,7 +108,8 @@ void RecordingScreen::openWindow(session::Window window) {
   log_.add(std::string("open ") + windowName(window));
 }
 
-ScriptedExchange::ScriptedExchange(sim::SerialPeer& peer, Transcript& log) : peer_(peer), log_(log) {
+ScriptedExchange::ScriptedExchange(sim::SimBackend& clock, sim::SerialPeer& peer, Transcript& log)
+    : clock_(clock), peer_(peer), log_(log) {
   peer_.onTransmit([this](std::uint8_t byte) { onByte(byte); });
   for (std::size_t i = 0; i < header.size(); ++i) header[i] = static_cast<std::uint8_t>(0x40 + i);
   for (int n = 0; n < config::lineCount; ++n) {
@@ -146,6 +147,17 @@ void ScriptedExchange::reply(const Bytes& message) {
   peer_.send(frame(message));
 }
 
+void ScriptedExchange::replyIn(unsigned ms, const Bytes& message) {
+  clock_.scheduleIn(sim::Micros{ms} * 1000, [this, message] { reply(message); });
+}
+
+Bytes ScriptedExchange::recordReply(int n) const {
+  Bytes r{session::reply::record};
+  r.insert(r.end(), records[n].begin(),
+           records[n].begin() + (longFormat() ? config::recordSize : config::shortRecordFromExchange));
+  return r;
+}
+
 void ScriptedExchange::onByte(std::uint8_t byte) {
   packet_.push_back(byte);
   if (packet_.size() < LinkPacket::size) return;
@@ -153,7 +165,10 @@ void ScriptedExchange::onByte(std::uint8_t byte) {
   std::copy(packet_.begin(), packet_.end(), packet.bytes.begin());
   packet_.clear();
   for (int i = 0; i < packet.count(); ++i) message_.push_back(packet.payload(i));
-  if (!packet.last()) return;
+  if (!packet.last()) {
+    if (duringMessage) duringMessage(message_);
+    return;
+  }
   const Bytes message = message_;
   message_.clear();
   onMessage(message);
@@ -195,13 +210,7 @@ std::vector<Bytes> ScriptedExchange::answer(const Bytes& message) {
     }
     case command::records: {
       std::vector<Bytes> replies;
-      for (int n = 0; n <= lastRecord; ++n) {
-        Bytes r{reply::record};
-        const auto& record = records[n];
-        r.insert(r.end(), record.begin(),
-                 record.begin() + (full ? config::recordSize : config::shortRecordFromExchange));
-        replies.push_back(r);
-      }
+      for (int n = 0; n <= lastRecord; ++n) replies.push_back(recordReply(n));
       return replies;
     }
     case command::lineRecord:

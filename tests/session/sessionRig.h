@@ -92,10 +92,13 @@ class RecordingScreen : public session::SessionScreen {
 // `counters` would. Knobs make it misbehave.
 class ScriptedExchange {
  public:
-  ScriptedExchange(sim::SerialPeer& peer, Transcript& log);
+  ScriptedExchange(sim::SimBackend& clock, sim::SerialPeer& peer, Transcript& log);
 
-  // Sends `message` to the program now.
+  // Sends `message` to the program now, or `ms` milliseconds from now.
   void reply(const Bytes& message);
+  void replyIn(unsigned ms, const Bytes& message);
+  // The reply it sends for record n.
+  Bytes recordReply(int n) const;
 
   // The exchange's configuration: a pattern in every byte, the model fields
   // set by configure(), which also sets lastRecord to what a fetch awaits.
@@ -115,6 +118,9 @@ class ScriptedExchange {
   std::function<bool(const Bytes&)> silentOn;
   // Answers a command with these replies instead of its own.
   std::map<int, std::vector<Bytes>> override;
+  // Called with the message so far after every packet that does not end
+  // one: lets a test act while a message crosses the line.
+  std::function<void(const Bytes&)> duringMessage;
 
   // Every complete message the program sent, in order.
   std::vector<Bytes> received;
@@ -124,6 +130,7 @@ class ScriptedExchange {
   void onMessage(const Bytes& message);
   std::vector<Bytes> answer(const Bytes& message);
 
+  sim::SimBackend& clock_;
   sim::SerialPeer& peer_;
   Transcript& log_;
   Bytes packet_;
@@ -158,7 +165,7 @@ class SessionRig {
   sim::TestMachine tm;
   sim::SerialPeer& peer = tm.attachSerial(1);
   Transcript log;
-  ScriptedExchange exchange{peer, log};
+  ScriptedExchange exchange{tm.backend(), peer, log};
   settings::Settings settings;
   text::TextTable texts;
   config::ExchangeImage image;
