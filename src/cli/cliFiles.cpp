@@ -37,12 +37,12 @@ bool writeHostFile(const std::string& path, std::string_view bytes, std::string&
     case pc::WriteResult::written:
       return true;
     case pc::WriteResult::cannotCreate:
-      error = path + ": cannot be created (a directory missing, no permission, or a read-only file)";
+      error = path + ": cannot be created: " + std::strerror(errno);
       return false;
     case pc::WriteResult::writeFailed:
       break;
   }
-  error = path + ": could not be written whole (disk full?); the old file is unchanged";
+  error = path + ": could not be written whole: " + std::strerror(errno) + "; the old file is unchanged";
   return false;
 }
 

@@ -10,19 +10,27 @@
 
 namespace cli {
 
-// What the program's exit code says.
+// What the program's exit code says. A script tells from it what to do next:
+// try again later (busy, silent), look at the cable or the device (missing),
+// fix the file, or send again (partly changed).
 enum ExitCode : int {
   done = 0,
-  differences = 1,   // diff: the configurations differ
-  badUsage = 2,      // the command line is wrong
-  noAnswer = 3,      // the exchange did not answer
-  refused = 4,       // the exchange refused
-  fileError = 5,     // a file could not be read or written
-  otherModel = 6,    // the file does not fit the exchange's model or software
-  accessDenied = 7,  // send: no access password, or a wrong one
+  differences = 1,     // diff: the configurations differ
+  badUsage = 2,        // the command line is wrong
+  noAnswer = 3,        // the exchange did not answer
+  refused = 4,         // the exchange refused
+  fileError = 5,       // a file could not be read or written
+  otherModel = 6,      // the file does not fit the exchange's model or software
+  accessDenied = 7,    // send, reset: no access password, or a wrong one
+  noDevice = 8,        // the device is missing or cannot be opened
+  deviceBusy = 9,      // another program holds the device
+  partlyChanged = 10,  // a send or reset stopped midway: the exchange holds part of it
+  // Stopped by a signal before anything on the exchange changed: this plus
+  // the signal's number, as a shell reports it.
+  signalBase = 128,
 };
 
-enum class Command { help, fetch, send, report, show, diff };
+enum class Command { help, version, fetch, send, report, countersReset, show, diff };
 
 // Where a configuration comes from: a file, or the exchange on a device
 // (empty: the console's port).
@@ -31,22 +39,31 @@ struct Source {
   std::string path;  // the file, or the device
 };
 
+// The name that stands for standard output where a file is asked for.
+inline constexpr std::string_view standardOutput = "-";
+
 struct Options {
   Command command = Command::help;
+  // help COMMAND, COMMAND -h: the command whose usage is asked for.
+  std::optional<Command> helpFor;
   // --port: the device of the exchange; empty for the console's port.
   std::optional<std::string> port;
-  // fetch and report -o; send's and show's file.
+  // fetch and report -o ("-": standard output); send's and show's file.
   std::string output;
   std::string file;
   // fetch --counters (written), report --counters (read).
   std::string counters;
   std::string passwordFile;
-  // report
+  // report and counters reset
   std::optional<int> line;  // the line number the user sees
   std::optional<double> cost;
   std::optional<std::string> currency;
   std::optional<std::string> heading;
   bool csv = false;
+  bool reset = false;
+  // send
+  bool dryRun = false;
+  bool force = false;
   // show and diff
   bool json = false;
   Source first, second;
@@ -56,7 +73,11 @@ struct Options {
 // `error` set to one line, when it is wrong.
 bool parseOptions(const std::vector<std::string_view>& arguments, Options& options, std::string& error);
 
-// The help text: commands, options and exit codes.
+// The help text: commands, options and exit codes; or one command's usage.
 std::string usageText();
+std::string usageText(Command command);
+
+// "pbxcon-cli VERSION".
+std::string versionText();
 
 }  // namespace cli

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "link/link.h"
 #include "pc/codePage437.h"
 #include "pc/dos.h"
+#include "pc/dosServices.h"
 #include "pc/machine.h"
 #include "session/configurationFile.h"
 #include "session/protocol.h"
@@ -48,11 +52,14 @@ constexpr int otherModelText = 208;
 constexpr int fileModelText = 209;
 constexpr int otherVersionText = 210;
 // A wait between looks at the clock while the conversation runs: short
-// against a timer tick, and a serial byte ends it early.
+// against a timer tick, and a serial byte or a signal ends it early.
 constexpr unsigned pollMilliseconds = 5;
 // Timer ticks with no operation running and none finished, after which the
 // exchange is taken to have stopped answering.
 constexpr int stalledTicks = 3;
+// The second request to stop cuts a message at its next packet boundary:
+// nothing more is waited for then.
+constexpr int hardStopRequests = 2;
 
 void writeErr(std::string_view text) { pc::writeStderr(text); }
 
@@ -63,6 +70,11 @@ void writeErr(std::string_view text) { pc::writeStderr(text); }
   writeErr(line);
   pc::exitProcess(code);
 }
+
+bool stopRequested() { return pc::machine().stopRequests() > 0; }
+
+// The exit code of a program stopped by a signal before it changed anything.
+int stoppedCode() { return signalBase + std::max(pc::machine().stopSignal(), 0); }
 
 std::string textOf(int n) {
   const char* t = text::text(n);
@@ -76,7 +88,14 @@ std::string utf8ToCp437(std::string_view utf8) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-enum class Operation { fetch, send };
+// "line 23 (record 2)": a record as the user knows it and as the wire does.
+std::string lineName(int lineIndex) {
+  return "line " + std::to_string(config::lineNumber(lineIndex)) + " (record " + std::to_string(lineIndex) + ")";
+}
+
+// What goes on between the program and the exchange while the conversation
+// runs: it decides when the operation is over and how its failures read.
+enum class Operation { fetch, countersRead, send, countersWrite };
 
 // The program's state: what the console keeps for a conversation, without
 // its screen.
@@ -99,15 +118,20 @@ class Cli {
 
   void loadTexts();
   void loadSettings();
-  // Puts the exchange's device on the console's port: `device`, or what the
-  // port already has.
+  // Puts the exchange's device on the console's port: `device`, or the one
+  // the machine's set-up names for that port.
   void connect(const std::optional<std::string>& device);
+  // The whole configuration with its counters; or the header and counters
+  // alone, all that a report or a counter reset needs.
   void fetch();
-  void send(session::ConfigurationBytes file);
+  void fetchCounters();
+  void send(const session::ConfigurationBytes& file);
+  // Writes the image's counters to the exchange.
+  void writeCounters();
   // A configuration from a source: a file, or the exchange fetched.
   session::ConfigurationBytes configurationFrom(const Source& source);
   charges::ChargeSettings chargeSettings(const Options& o);
-  void checkPassword(const Options& o);
+  void checkPassword(const Options& o, std::string_view nothingDone);
 
   text::TextTable texts;
   config::ExchangeImage image;
@@ -116,12 +140,23 @@ class Cli {
   session::Session session{image, link};
   TerminalScreen screen{session};
   std::string programDirectory;
-  bool connected = false;
 
  private:
   void run(Operation operation);
+  bool finished(Operation operation) const;
+  [[noreturn]] void failed(Operation operation, bool silent);
+  // Returns only when the operation ended whole all the same.
+  void stopped(Operation operation);
+  // What the exchange holds of a send that ended before its end.
+  std::string sendState() const;
+  // The step that went unanswered, as "no answer to ...".
+  std::string silentStep() const;
   void showProgress(Operation operation, pc::Micros start, int& firstDone);
   void clearProgress();
+
+  // The device as the user named it, for every message about the exchange.
+  std::string device_;
+  bool connected_ = false;
   bool progressShown_ = false;
 };
 
@@ -151,17 +186,19 @@ void Cli::loadSettings() {
 }
 
 void Cli::connect(const std::optional<std::string>& device) {
-  if (connected) return;
+  if (connected_) return;
   const int port = settings.selectedPort;
-  std::string error;
-  if (device) {
-    if (!pc::machine().attachSerialDevice(port, *device, error)) fail(noAnswer, error);
+  const std::string n = std::to_string(port);
+  std::string path = device ? *device : pc::machine().configuredSerialDevice(port);
+  if (!path.empty()) {
+    std::string error;
+    bool busy = false;
+    if (!pc::machine().attachSerialDevice(port, path, error, &busy)) fail(busy ? deviceBusy : noDevice, error);
   } else if (pc::machine().serialLineName(port).empty()) {
-    const std::string n = std::to_string(port);
-    fail(noAnswer,
-         "COM" + n + ", the console's port, has no device: give --port DEVICE or set PBXCON_COM" + n);
+    fail(noDevice, "COM" + n + ", the console's port, has no device: give --port DEVICE or set PBXCON_COM" + n);
   }
-  connected = true;
+  device_ = path.empty() ? pc::machine().serialLineName(port) : path;
+  connected_ = true;
 }
 
 void Cli::clearProgress() {
@@ -178,9 +215,9 @@ void Cli::showProgress(Operation operation, pc::Micros start, int& firstDone) {
   if (operation == Operation::send) {
     total = session::recordsToSend(image);
     done = session.lastCommand == session::command::lineRecord ? session.lastRecordIndex : -1;
-  } else if (session.lastCommand == session::command::records && session.nextRecord >= 0) {
+  } else if (operation == Operation::fetch && session.recordsAwaited) {
     total = session::lastExpectedRecord(image) + 1;
-    done = session.nextRecord;
+    done = session::arrivedRecordCount(session) - 1;
   }
   std::string line = "\r";
   line += cp437ToUtf8(screen.status());
@@ -199,32 +236,139 @@ void Cli::showProgress(Operation operation, pc::Micros start, int& firstDone) {
   progressShown_ = true;
 }
 
+bool Cli::finished(Operation operation) const {
+  switch (operation) {
+    case Operation::fetch:
+      return screen.fetchCompleted();
+    case Operation::countersRead:
+      // The counters reply clears the flag; a failed read does too, but its
+      // message has ended the program before this is asked.
+      return !session.countersOnly && !session.statusShown;
+    case Operation::send:
+      return !image.modified && !session.statusShown;
+    case Operation::countersWrite:
+      return !session.statusShown && session.timeoutCounter == session::noTimeout;
+  }
+  return false;
+}
+
+std::string Cli::silentStep() const {
+  const std::string repeated = " (repeated once)";
+  switch (session.lastCommand) {
+    case session::command::configuration:
+      return "no answer to the configuration request" + repeated;
+    case session::command::counters:
+      return "no answer to the counters request" + repeated;
+    case session::command::records: {
+      const std::vector<int> missing = session::missingRecords(session);
+      if (missing.empty() || static_cast<int>(missing.size()) == session::lastExpectedRecord(image) + 1)
+        return "no answer to the records request" + repeated;
+      std::string names;
+      for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (i > 0) names += ", ";
+        names += lineName(missing[i]);
+      }
+      return std::to_string(missing.size()) + " line record" + (missing.size() == 1 ? "" : "s") +
+             " did not arrive: " + names + repeated;
+    }
+    case session::command::lineRecord:
+      return "no acknowledgement of " + lineName(session.lastRecordIndex) + repeated;
+    case session::command::writeCounters:
+      return "no answer to the counters write" + repeated;
+    default:
+      return "the exchange asked to wait, then did not answer";
+  }
+}
+
+std::string Cli::sendState() const {
+  const int total = session::recordsToSend(image);
+  const std::string of = " of " + std::to_string(total);
+  if (!session.headerSent) return "the exchange has part of the new header and none of the records; send again";
+  std::string state = "the exchange has the new header and ";
+  const int last = session.lastAcknowledged;
+  if (last < 0) {
+    state += "none of the " + std::to_string(total) + " records";
+  } else if (last == 0) {
+    state += "record 0" + of;
+  } else {
+    state += "records 0 to " + std::to_string(last) + of;
+  }
+  return state + "; send again to finish";
+}
+
+void Cli::failed(Operation operation, bool silent) {
+  clearProgress();
+  const std::string what =
+      silent ? silentStep()
+             : "the exchange refused" +
+                   (operation == Operation::send && session.lastCommand == session::command::lineRecord
+                        ? " " + lineName(session.lastRecordIndex)
+                        : std::string());
+  if (operation == Operation::send) fail(partlyChanged, device_ + ": " + what + "; " + sendState());
+  if (operation == Operation::countersWrite)
+    fail(partlyChanged, device_ + ": " + what + "; the counters may or may not be reset, read them to see");
+  fail(silent ? noAnswer : refused, device_ + ": " + what);
+}
+
+void Cli::stopped(Operation operation) {
+  // What is on its way finishes first: the acknowledgement of a record sent
+  // whole, the exchange's word on counters written, so that what is said of
+  // the exchange is what it holds.
+  const auto awaited = [&] {
+    if (pc::machine().stopRequests() >= hardStopRequests || session.timeoutCounter == session::noTimeout)
+      return false;
+    if (operation == Operation::send)
+      return session.lastCommand == session::command::lineRecord &&
+             session.lastAcknowledged < session.lastRecordIndex;
+    return operation == Operation::countersWrite && session.statusShown;
+  };
+  std::uint32_t lastTick = pc::biosTicks();
+  while (awaited()) {
+    while (pc::biosTicks() == lastTick && pc::machine().stopRequests() < hardStopRequests)
+      pc::delay(pollMilliseconds);
+    lastTick = pc::biosTicks();
+    session::tickHandler();
+    static_cast<void>(screen.takeMessages());
+  }
+  clearProgress();
+  if (finished(operation) && (operation == Operation::send || operation == Operation::countersWrite)) return;
+  switch (operation) {
+    case Operation::send:
+      fail(partlyChanged, device_ + ": stopped; " + sendState());
+    case Operation::countersWrite:
+      fail(partlyChanged,
+           device_ + ": stopped before the exchange confirmed the counters; they may or may not be reset, read "
+                     "them to see");
+    default:
+      fail(stoppedCode(), device_ + ": stopped; the exchange was not changed");
+  }
+}
+
 // Runs the conversation on the timer ticks until the operation ended: done,
-// or ended by the exchange's refusal or its silence, which end the program.
+// or ended by the exchange's refusal or silence, or by a request to stop,
+// which end the program.
 void Cli::run(Operation operation) {
   std::uint32_t lastTick = pc::biosTicks();
   const pc::Micros start = pc::machine().now();
   int firstDone = -1;
   int quiet = 0;
   for (;;) {
-    while (pc::biosTicks() == lastTick) pc::delay(pollMilliseconds);
+    while (pc::biosTicks() == lastTick && !stopRequested()) pc::delay(pollMilliseconds);
+    if (stopRequested()) {
+      stopped(operation);
+      return;
+    }
     lastTick = pc::biosTicks();
     session::tickHandler();
     for (const std::string& message : screen.takeMessages()) {
-      if (message == text::text(noAnswerText) || message == text::text(refusedText)) {
-        clearProgress();
-        const bool silent = message == text::text(noAnswerText);
-        fail(silent ? noAnswer : refused,
-             cp437ToUtf8(message) + (silent ? " (the exchange did not answer)" : " (the exchange refused)"));
-      }
+      if (message == text::text(noAnswerText) || message == text::text(refusedText))
+        failed(operation, message == text::text(noAnswerText));
       // Other messages (a reply of a kind the conversation does not know)
       // leave the operation running.
       clearProgress();
-      writeErr(std::string(programName) + ": " + cp437ToUtf8(message) + "\n");
+      writeErr(std::string(programName) + ": " + device_ + ": " + cp437ToUtf8(message) + "\n");
     }
-    const bool finished =
-        operation == Operation::fetch ? screen.fetchCompleted() : !image.modified && !session.statusShown;
-    if (finished) {
+    if (finished(operation)) {
       clearProgress();
       return;
     }
@@ -232,7 +376,9 @@ void Cli::run(Operation operation) {
     quiet = running ? 0 : quiet + 1;
     if (quiet > stalledTicks) {
       clearProgress();
-      fail(noAnswer, "the exchange stopped answering before the end");
+      fail(operation == Operation::send ? partlyChanged : noAnswer,
+           device_ + ": the exchange stopped answering before the end" +
+               (operation == Operation::send ? "; " + sendState() : std::string()));
     }
     showProgress(operation, start, firstDone);
   }
@@ -247,22 +393,28 @@ void Cli::fetch() {
   run(Operation::fetch);
 }
 
-void Cli::send(session::ConfigurationBytes file) {
-  switch (session::checkAgainstImage(session::configurationBytes(image), image.offline, file)) {
-    case session::LoadResult::modelMismatch:
-      fail(otherModel, textOf(otherModelText) + " " + textOf(fileModelText) +
-                           cp437ToUtf8(config::modelName(session::headerOf(file))) + " (exchange: " +
-                           cp437ToUtf8(config::modelName(image.header())) + "); nothing was sent");
-    case session::LoadResult::versionMismatch:
-      fail(otherModel, textOf(otherVersionText) +
-                           " (a line kind this exchange's software does not know); nothing was sent");
-    default:
-      break;
-  }
+void Cli::fetchCounters() {
+  image.applyStartupDefaults();
+  image.resetConfiguration();
+  image.modified = false;
+  session::fetchConfiguration();
+  // The header's reply asks for the counters; with the flag set the counters
+  // end the read instead of asking for the records.
+  session.countersOnly = true;
+  run(Operation::countersRead);
+}
+
+void Cli::send(const session::ConfigurationBytes& file) {
   session::putConfiguration(image, file);
   image.modified = true;
   session::sendConfiguration();
   run(Operation::send);
+}
+
+void Cli::writeCounters() {
+  session.retried = false;
+  session::sendCommand(session::command::writeCounters);
+  run(Operation::countersWrite);
 }
 
 session::ConfigurationBytes Cli::configurationFrom(const Source& source) {
@@ -302,45 +454,76 @@ charges::ChargeSettings Cli::chargeSettings(const Options& o) {
   return s;
 }
 
-void Cli::checkPassword(const Options& o) {
+void Cli::checkPassword(const Options& o, std::string_view nothingDone) {
   if (!settings::passwordRequired()) return;
   std::optional<std::string> entered;
   if (!o.passwordFile.empty()) {
     std::string error;
     entered = readPasswordFile(o.passwordFile, error);
-    if (!entered) fail(accessDenied, error + "; nothing was sent");
+    if (!entered) fail(accessDenied, error + "; " + std::string(nothingDone));
   } else {
     entered = pc::machine().readSecret("Access password: ");
+    if (!entered && stopRequested()) fail(stoppedCode(), "stopped at the password question; " + std::string(nothingDone));
     if (!entered) {
-      fail(accessDenied,
-           "send needs the access password: run it on a terminal, or give --password-file FILE; nothing was "
-           "sent");
+      fail(accessDenied, "the access password is needed: run this on a terminal, or give --password-file FILE; " +
+                             std::string(nothingDone));
     }
   }
   const bool matches = settings::passwordMatches(entered->c_str());
   std::fill(entered->begin(), entered->end(), '\0');
-  if (!matches) fail(accessDenied, "wrong access password; nothing was sent");
+  if (!matches) fail(accessDenied, "wrong access password; " + std::string(nothingDone));
 }
 
-void write(const Options& o, const std::string& bytes) {
-  if (o.output.empty()) {
+// Output goes where -o says: standard output for none or "-".
+bool toStandardOutput(const std::string& path) { return path.empty() || path == standardOutput; }
+
+// Fails before the exchange is spoken to when `path` could not be written
+// afterwards: a fetch or a reset is not made for a result that would be lost.
+void checkOutputPath(const std::string& path) {
+  if (toStandardOutput(path)) return;
+  if (const auto reason = pc::hostFileUnwritable(path)) fail(fileError, path + ": " + *reason);
+}
+
+void writeOutput(const std::string& path, std::string_view bytes) {
+  if (toStandardOutput(path)) {
     pc::writeStdout(bytes);
+    if (const auto reason = pc::machine().finishStdout()) fail(fileError, "standard output: " + *reason);
     return;
   }
   std::string error;
-  if (!writeHostFile(o.output, bytes, error)) fail(fileError, error);
+  if (!writeHostFile(path, bytes, error)) fail(fileError, error);
+}
+
+std::string_view bytesOf(const session::ConfigurationBytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 void fetchCommand(Cli& c, const Options& o) {
+  checkOutputPath(o.output);
+  if (!o.counters.empty()) checkOutputPath(o.counters);
   c.connect(o.port);
   c.fetch();
   const session::ConfigurationBytes bytes = session::configurationBytes(c.image);
-  std::string error;
-  if (!writeHostFile(o.output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     error))
-    fail(fileError, error);
-  if (!o.counters.empty() && !writeHostFile(o.counters, countersFileBytes(c.image), error))
-    fail(fileError, error);
+  if (!o.counters.empty()) writeOutput(o.counters, countersFileBytes(c.image));
+  writeOutput(o.output, bytesOf(bytes));
+}
+
+// The bytes a send puts on the line for `image`: the header and the records
+// as sendHeader and sendLineRecord take them, each record's first byte its
+// index. Two images that give the same bytes leave the exchange the same.
+std::string sentBytes(const config::ExchangeImage& image) {
+  const auto header = image.header().bytes();
+  std::string bytes(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(
+                                                        image.hasLongFormat() ? config::headerSize
+                                                                              : config::shortHeaderSize));
+  const std::size_t size = image.hasLongFormat() ? config::recordSize : config::shortRecordToExchange;
+  for (int i = 0; i < session::recordsToSend(image); ++i) {
+    auto record = image.record(i).bytes();
+    std::string part(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+    part[config::record::index] = static_cast<char>(i);
+    bytes += part;
+  }
+  return bytes;
 }
 
 void sendCommand(Cli& c, const Options& o) {
@@ -348,67 +531,143 @@ void sendCommand(Cli& c, const Options& o) {
   // refused without a word on the line.
   std::string error;
   if (!readConfiguration(o.file, session::configurationBytes(c.image), error)) fail(fileError, error);
-  c.checkPassword(o);
+  if (!o.dryRun) c.checkPassword(o, "nothing was sent");
   c.connect(o.port);
   c.fetch();
+  const session::ConfigurationBytes held = session::configurationBytes(c.image);
   // An old file is converted onto what the exchange holds.
-  const auto file = readConfiguration(o.file, session::configurationBytes(c.image), error);
+  auto file = readConfiguration(o.file, held, error);
   if (!file) fail(fileError, error);
+  switch (session::checkAgainstImage(held, c.image.offline, *file)) {
+    case session::LoadResult::modelMismatch:
+      fail(otherModel, textOf(otherModelText) + " " + textOf(fileModelText) +
+                           cp437ToUtf8(config::modelName(session::headerOf(*file))) + " (exchange: " +
+                           cp437ToUtf8(config::modelName(c.image.header())) + "); nothing was sent");
+    case session::LoadResult::versionMismatch:
+      fail(otherModel,
+           textOf(otherVersionText) + " (a line kind this exchange's software does not know); nothing was sent");
+    default:
+      break;
+  }
+  // What the send would leave on the exchange. A file the exchange holds
+  // already is not sent: every send stamps the header with the language
+  // number of its sender, which alone is no change of the configuration.
+  config::ExchangeImage after;
+  session::putConfiguration(after, held);
+  session::putConfiguration(after, *file);
+  after.header().setLanguageNumber(c.image.header().languageNumber());
+  const bool same = sentBytes(after) == sentBytes(c.image);
+  if (same && !o.force) {
+    writeErr(std::string(programName) + ": " + o.file + ": the exchange holds this configuration already; " +
+             (o.dryRun ? "a send would send nothing" : "nothing was sent (--force sends it)") + "\n");
+    return;
+  }
+  if (o.dryRun) {
+    after.header().setLanguageNumber(text::languageNumber());
+    writeOutput({}, diffConfigurations(held, session::configurationBytes(after), false));
+    return;
+  }
   c.send(*file);
 }
 
-std::string csvText(const config::ExchangeImage& image, const charges::ChargeSettings& settings, int line) {
-  std::string out = "line,units,cost\r\n";
+// The lineIndex of the line the user numbered `number`, among the lines the
+// exchange has; -1 when it has none of that number.
+int lineIndexOf(const config::ExchangeImage& image, int number) {
   for (int i = 0; i < config::lineCount; ++i) {
-    if (line == charges::allLines ? !charges::lineReported(image, i) : i != line) continue;
+    if (config::lineNumber(i) == number && image.lineInUse(i)) return i;
+  }
+  return -1;
+}
+
+// The lineIndex that --line names, or allLines without it.
+int chosenLine(const config::ExchangeImage& image, const Options& o) {
+  if (!o.line) return charges::allLines;
+  const int line = lineIndexOf(image, *o.line);
+  if (line < 0) fail(badUsage, "line " + std::to_string(*o.line) + " is not a line of this exchange");
+  return line;
+}
+
+// Millionths of the currency: a cost per unit and the products of it are
+// counted in these, so that no rounding but the last one to cents happens.
+constexpr double micros = 1e6;
+
+// The cost per unit in millionths, as the decimal number it was typed as:
+// DEFAULT.DAT keeps it as a float, which holds 0.12 as 0.119999997, and its
+// entry takes at most six characters, so six digits give it back.
+std::int64_t microCost(const Options& o, float stored) {
+  if (o.cost) return std::llround(*o.cost * micros);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(stored));
+  return std::llround(std::strtod(text, nullptr) * micros);
+}
+
+std::string csvText(const config::ExchangeImage& image, std::int64_t costMicros, int line) {
+  std::string out = "line,units,cost\r\n";
+  constexpr std::int64_t microsPerCent = 10000;
+  for (int i = 0; i < config::lineCount; ++i) {
+    if (line == charges::allLines ? !image.lineInUse(i) : i != line) continue;
     const unsigned units = image.chargeCounter(i);
-    // The cost as the report computes it.
-    const float cost = static_cast<float>(units) * settings.costPerUnit;
+    // Half a cent and more is a cent, as a bill rounds.
+    const std::int64_t cents = (units * costMicros + microsPerCent / 2) / microsPerCent;
     char row[64];
-    std::snprintf(row, sizeof row, "%d,%u,%.2f\r\n", config::lineNumber(i), units, static_cast<double>(cost));
+    std::snprintf(row, sizeof row, "%d,%u,%lld.%02lld\r\n", config::lineNumber(i), units,
+                  static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
     out += row;
   }
   return out;
 }
 
+// Sets the chosen counters to 0 on the exchange: all, or one line's.
+void resetCounters(Cli& c, int line) {
+  for (int i = 0; i < config::lineCount; ++i) {
+    if (line == charges::allLines || i == line) c.image.setChargeCounter(i, 0);
+  }
+  c.writeCounters();
+}
+
 void reportCommand(Cli& c, const Options& o) {
+  checkOutputPath(o.output);
+  if (o.reset) c.checkPassword(o, "no report was made and no counter reset");
   if (!o.counters.empty()) {
     std::string error;
     const auto bytes = readHostFile(o.counters, error);
     if (!bytes) fail(fileError, error);
     if (!putCountersFile(c.image, *bytes)) {
-      fail(fileError, o.counters + ": not a counters file (" + std::to_string(bytes->size()) +
-                          " bytes, not " + std::to_string(countersFileSize) + ")");
+      fail(fileError, o.counters + ": not a counters file (" + std::to_string(bytes->size()) + " bytes, not " +
+                          std::to_string(countersFileSize) + ")");
     }
   } else {
     c.connect(o.port);
-    c.fetch();
+    c.fetchCounters();
   }
-  int line = charges::allLines;
-  if (o.line) {
-    line = -1;
-    for (int i = 0; i < config::lineCount; ++i) {
-      if (config::lineNumber(i) == *o.line && charges::lineReported(c.image, i)) line = i;
-    }
-    if (line < 0) fail(badUsage, "line " + std::to_string(*o.line) + " is not a line of this exchange");
-  }
+  const int line = chosenLine(c.image, o);
   const charges::ChargeSettings settings = c.chargeSettings(o);
   if (o.csv) {
-    write(o, csvText(c.image, settings, line));
+    writeOutput(o.output, csvText(c.image, microCost(o, settings.costPerUnit), line));
   } else {
-    write(o,
-          charges::reportFileBytes(charges::chargeReportText(c.image, settings, line, pc::localDateTime())));
+    writeOutput(o.output, charges::reportFileBytes(
+                              charges::chargeReportText(c.image, settings, line, pc::localDateTime())));
   }
+  // Only a report written whole is worth its counters.
+  if (o.reset) resetCounters(c, line);
+}
+
+void countersResetCommand(Cli& c, const Options& o) {
+  c.checkPassword(o, "no counter was reset");
+  c.connect(o.port);
+  // One line's counter is reset by writing all 64: the others as they are.
+  c.fetchCounters();
+  resetCounters(c, chosenLine(c.image, o));
 }
 
 void showCommand(Cli& c, const Options& o) {
-  pc::writeStdout(showConfiguration(c.configurationFrom(o.first), o.json));
+  writeOutput({}, showConfiguration(c.configurationFrom(o.first), o.json));
 }
 
 [[noreturn]] void diffCommand(Cli& c, const Options& o) {
   const session::ConfigurationBytes a = c.configurationFrom(o.first);
   const session::ConfigurationBytes b = c.configurationFrom(o.second);
-  pc::writeStdout(diffConfigurations(a, b, o.json));
+  writeOutput({}, diffConfigurations(a, b, o.json));
   pc::exitProcess(configurationsDiffer(a, b) ? differences : done);
 }
 
@@ -424,8 +683,10 @@ void runCli(int argc, char** argv) {
     writeErr(std::string(programName) + ": " + error + "\nTry '" + programName + " help'.\n");
     pc::exitProcess(badUsage);
   }
-  if (options->command == Command::help) {
-    pc::writeStdout(usageText());
+  if (options->command == Command::help || options->command == Command::version) {
+    writeOutput({}, options->command == Command::version ? versionText()
+                    : options->helpFor                   ? usageText(*options->helpFor)
+                                                         : usageText());
     pc::exitProcess(done);
   }
 
@@ -443,12 +704,16 @@ void runCli(int argc, char** argv) {
     case Command::report:
       reportCommand(*cli, *options);
       break;
+    case Command::countersReset:
+      countersResetCommand(*cli, *options);
+      break;
     case Command::show:
       showCommand(*cli, *options);
       break;
     case Command::diff:
       diffCommand(*cli, *options);
     case Command::help:
+    case Command::version:
       break;
   }
   pc::exitProcess(done);

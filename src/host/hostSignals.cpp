@@ -14,14 +14,19 @@ namespace {
 // What the signal handler touches: lock-free atomics only, so that it is
 // safe whichever thread it interrupts.
 std::atomic<bool> terminationRequested{false};
+std::atomic<int> stopCount{0};
+std::atomic<int> firstStopSignal{0};
 std::atomic<int> wakeFd{-1};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 constexpr char wakeByte = 1;
 
-extern "C" void onTermination(int) {
+extern "C" void onTermination(int signal) {
   const int savedErrno = errno;
-  terminationRequested.store(true);
+  if (signal != SIGINT) terminationRequested.store(true);
+  int none = 0;
+  firstStopSignal.compare_exchange_strong(none, signal);
+  stopCount.fetch_add(1);
   if (const int fd = wakeFd.load(); fd >= 0) {
     // The pipe does not block: when it is full, a wake-up is pending anyway.
     [[maybe_unused]] const ssize_t written = ::write(fd, &wakeByte, 1);
@@ -45,6 +50,8 @@ void catchSignal(int signal, struct sigaction& previous) {
 
 HostSignals::HostSignals(std::function<void()> wake) : wake_(std::move(wake)) {
   terminationRequested.store(false);
+  stopCount.store(0);
+  firstStopSignal.store(0);
   if (::pipe2(pipe_, O_CLOEXEC) != 0) {
     // Without the pipe the requests still arrive; they wait for the next
     // poll instead of ending an idle wait.
@@ -61,7 +68,7 @@ HostSignals::HostSignals(std::function<void()> wake) : wake_(std::move(wake)) {
 HostSignals::~HostSignals() {
   sigaction(SIGTERM, &previousTerm_, nullptr);
   sigaction(SIGHUP, &previousHup_, nullptr);
-  if (interruptIgnored_) sigaction(SIGINT, &previousInt_, nullptr);
+  if (interruptIgnored_ || interruptCaught_) sigaction(SIGINT, &previousInt_, nullptr);
   wakeFd.store(-1);
   // Closing the write end ends the watcher once it has read what is left.
   if (pipe_[1] >= 0) ::close(pipe_[1]);
@@ -87,6 +94,22 @@ bool HostSignals::takeTerminationRequest() {
 }
 
 bool HostSignals::terminationPending() const { return terminationRequested.load(); }
+
+int HostSignals::stopRequests() const { return stopCount.load(); }
+
+int HostSignals::stopSignal() const { return firstStopSignal.load(); }
+
+int stopRequestCount() { return stopCount.load(); }
+
+void HostSignals::catchInterrupt() {
+  if (interruptCaught_ || interruptIgnored_) return;
+  struct sigaction action {};
+  action.sa_handler = onTermination;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, &previousInt_);
+  interruptCaught_ = true;
+}
 
 void HostSignals::ignoreInterrupt() {
   if (interruptIgnored_) return;

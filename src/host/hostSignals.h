@@ -29,6 +29,15 @@ class HostSignals {
   // SIGINT is ignored from now on; repeated calls change nothing.
   void ignoreInterrupt();
   bool interruptIgnored() const { return interruptIgnored_; }
+  // SIGINT counts as a request to stop from now on (a program without a
+  // window, whose Ctrl+C must not cut a message on the line); it asks for no
+  // termination.
+  void catchInterrupt();
+
+  // Every signal taken (SIGTERM, SIGHUP, and SIGINT once caught), counted
+  // since the instance was made, and the number of the first of them.
+  int stopRequests() const;
+  int stopSignal() const;
 
  private:
   void watch();
@@ -40,6 +49,11 @@ class HostSignals {
   struct sigaction previousHup_ {};
   struct sigaction previousInt_ {};
   bool interruptIgnored_ = false;
+  bool interruptCaught_ = false;
 };
+
+// HostSignals::stopRequests of the instance there is, for code that waits on
+// the host outside the machine (a terminal question); 0 without one.
+int stopRequestCount();
 
 }  // namespace host

@@ -124,8 +124,15 @@ int HostSerialLine::openDevice(const std::string& path) {
 }
 
 std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error) {
+  bool busy = false;
+  return open(path, error, busy);
+}
+
+std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error, bool& busy) {
+  busy = false;
   const int fd = openDevice(path);
   if (fd < 0) {
+    busy = errno == EBUSY || errno == EWOULDBLOCK;
     error = errorLine(path, errno);
     return nullptr;
   }

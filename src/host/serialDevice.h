@@ -34,6 +34,9 @@ class HostSerialLine : public pc::SerialLine {
   // Opens `path`; on failure returns null and sets `error` to one clear line
   // (a permission error names the dialout group).
   static std::unique_ptr<HostSerialLine> open(const std::string& path, std::string& error);
+  // The same; `busy` tells whether it failed because another program holds
+  // the device.
+  static std::unique_ptr<HostSerialLine> open(const std::string& path, std::string& error, bool& busy);
   // The line open reports for `path` failing with `errnum`.
   static std::string errorLine(const std::string& path, int errnum);
   ~HostSerialLine() override;

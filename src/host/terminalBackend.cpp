@@ -1,19 +1,26 @@
 #include "host/terminalBackend.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/serialDevice.h"
 #include "pc/time.h"
 
 namespace host {
 
-TerminalBackend::TerminalBackend() : start_(std::chrono::steady_clock::now()) {}
+namespace {
+// How long the password question waits for a key before it looks for Ctrl+C.
+constexpr int secretPollMilliseconds = 100;
+}  // namespace
+
+TerminalBackend::TerminalBackend() : start_(std::chrono::steady_clock::now()) { signals_.catchInterrupt(); }
 
 // The machine owns the lines and ends before the backend, so no reader is
 // left to wake it.
@@ -29,9 +36,18 @@ void TerminalBackend::addSerialLine(int port, HostSerialLine& line) {
   line.setWake([this] { wake(); });
 }
 
+void TerminalBackend::setConfiguredSerialDevice(int port, std::string path) {
+  if (port >= 1 && port <= static_cast<int>(configuredDevices_.size())) configuredDevices_[port - 1] = std::move(path);
+}
+
+std::string TerminalBackend::configuredSerialDevice(int port) {
+  if (port < 1 || port > static_cast<int>(configuredDevices_.size())) return {};
+  return configuredDevices_[port - 1];
+}
+
 std::unique_ptr<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const std::string& path,
-                                                                  std::string& error) {
-  auto line = HostSerialLine::open(path, error);
+                                                                  std::string& error, bool& busy) {
+  auto line = HostSerialLine::open(path, error, busy);
   if (!line) return nullptr;
   // A port given a second device reads only from the newest.
   std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });
@@ -81,8 +97,22 @@ void TerminalBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
 
 void HostConsole::write(int stream, std::string_view text) {
   std::FILE* out = stream == 2 ? stderr : stdout;
-  std::fwrite(text.data(), 1, text.size(), out);
-  if (stream == 2) std::fflush(out);
+  const std::size_t written = std::fwrite(text.data(), 1, text.size(), out);
+  if (stream == 2) {
+    std::fflush(out);
+  } else if (written != text.size() && !outputFault_) {
+    outputFault_ = std::strerror(errno);
+  }
+}
+
+std::optional<std::string> HostConsole::finishOutput() {
+  if (std::fflush(stdout) != 0 && !outputFault_) outputFault_ = std::strerror(errno);
+  // Bytes handed to a file reach its disk only now: a full disk may show
+  // here and nowhere before.
+  if (!outputFault_ && ::fsync(STDOUT_FILENO) != 0 && errno != EINVAL && errno != EROFS &&
+      errno != ENOTSUP && errno != EBADF)
+    outputFault_ = std::strerror(errno);
+  return outputFault_;
 }
 
 bool HostConsole::isTerminal(int stream) {
@@ -103,10 +133,22 @@ std::optional<std::string> HostConsole::readSecret(std::string_view prompt) {
   [[maybe_unused]] const auto shown = ::write(fd, prompt.data(), prompt.size());
   std::string line;
   bool ended = false;
+  bool stopped = false;
+  const int stopsBefore = stopRequestCount();
   for (;;) {
+    // Ctrl+C is caught, so it cannot end the read itself: the question looks
+    // for it between short waits.
+    if (stopRequestCount() != stopsBefore) {
+      stopped = true;
+      break;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, secretPollMilliseconds);
+    if (polled < 0 && errno != EINTR) break;
+    if (polled <= 0) continue;
     char c = 0;
     const ssize_t n = ::read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
     if (c == '\n' || c == '\r') {
       ended = true;
@@ -115,8 +157,16 @@ std::optional<std::string> HostConsole::readSecret(std::string_view prompt) {
     line += c;
   }
   if (isTty) ::tcsetattr(fd, TCSAFLUSH, &saved);
+  if ((stopped || !ended) && isTty) {
+    // The line the user did not end gets its end, so the shell's prompt
+    // starts on a line of its own.
+    [[maybe_unused]] const auto newline = ::write(fd, "\n", 1);
+  }
   ::close(fd);
-  if (!ended && line.empty()) return std::nullopt;
+  if (stopped || (!ended && line.empty())) {
+    std::fill(line.begin(), line.end(), '\0');
+    return std::nullopt;
+  }
   return line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/hostSignals.h"
 #include "pc/backend.h"
 #include "pc/machine.h"
 
@@ -35,8 +37,15 @@ class TerminalBackend : public pc::Backend {
   void inputPoll(pc::Machine& machine, bool idle) override;
   void waitUntil(pc::Machine& machine, pc::Micros until) override;
   void service(pc::Machine& machine) override;
-  std::unique_ptr<pc::SerialLine> openSerialDevice(int port, const std::string& path,
-                                                   std::string& error) override;
+  std::unique_ptr<pc::SerialLine> openSerialDevice(int port, const std::string& path, std::string& error,
+                                                   bool& busy) override;
+  // SIGINT, SIGTERM and SIGHUP are requests to stop: a transfer ends the
+  // message on the line first.
+  int stopRequests() override { return signals_.stopRequests(); }
+  int stopSignal() override { return signals_.stopSignal(); }
+  // The device for COM `port`, opened when the program asks for that port.
+  void setConfiguredSerialDevice(int port, std::string path);
+  std::string configuredSerialDevice(int port) override;
 
  private:
   bool pumpSerial(pc::Machine& machine);
@@ -52,6 +61,8 @@ class TerminalBackend : public pc::Backend {
   std::mutex wakeMutex_;
   std::condition_variable wakeCondition_;
   bool woken_ = false;
+  std::array<std::string, 4> configuredDevices_;
+  HostSignals signals_{[this] { wake(); }};
 };
 
 // Standard output and error of the host process, and its controlling
@@ -62,7 +73,14 @@ class HostConsole : public pc::Machine::Console {
   bool isTerminal(int stream) override;
   // Reads one line from the controlling terminal (/dev/tty) with echo off,
   // the prompt shown on that terminal; nothing when the process has none.
+  // A request to stop (Ctrl+C) ends the question with nothing; the echo is
+  // put back however it ends.
   std::optional<std::string> readSecret(std::string_view prompt) override;
+  std::optional<std::string> finishOutput() override;
+
+ private:
+  // The reason of the first write to standard output that failed.
+  std::optional<std::string> outputFault_;
 };
 
 }  // namespace host

@@ -105,6 +105,10 @@ void WindowBackend::followBreakSetting(pc::Machine& machine) {
 
 bool WindowBackend::takeTerminationRequest() { return signals_->takeTerminationRequest(); }
 
+int WindowBackend::stopRequests() { return signals_->stopRequests(); }
+
+int WindowBackend::stopSignal() { return signals_->stopSignal(); }
+
 bool WindowBackend::drainEvents(pc::Machine& machine) {
   bool input = false;
   SDL_Event event;

@@ -72,6 +72,8 @@ class WindowBackend : public pc::Backend {
   void screenChanged(pc::Machine& machine) override;
   void sound(unsigned hz) override;
   bool takeTerminationRequest() override;
+  int stopRequests() override;
+  int stopSignal() override;
 
  private:
   WindowBackend();

@@ -104,14 +104,26 @@ class Backend {
   // finishes the message on the line at the first and stops at the next
   // packet boundary at the second, so the exchange never gets a cut packet.
   virtual int stopRequests() { return 0; }
+  // The number of the signal that brought the first request to stop; 0
+  // while there was none.
+  virtual int stopSignal() { return 0; }
+
+  // The host device the machine's set-up names for COM `port` (its
+  // PBXCON_COMn), opened only when a program asks for it; empty when none.
+  virtual std::string configuredSerialDevice(int port) {
+    (void)port;
+    return {};
+  }
 
   // Opens the host's serial device at `path` as the line of COM `port` and
   // moves what it receives into that port's UART from then on. Null, with
   // `error` set to one line, when it cannot be opened or the machine has no
-  // devices of the host to open.
+  // devices of the host to open; `busy` is then set when another program
+  // holds the device.
   virtual std::unique_ptr<SerialLine> openSerialDevice(int port, const std::string& path,
-                                                       std::string& error) {
+                                                       std::string& error, bool& busy) {
     (void)port, (void)path;
+    busy = false;
     error = "this machine has no serial devices";
     return nullptr;
   }

@@ -51,9 +51,16 @@ enum class WriteResult { written, cannotCreate, writeFailed };
 // old file or the new one, whole, whatever happens during the write. A link
 // is followed to its file; a file without write permission for its owner is
 // not replaced. `diskSpace`, when given and set, is the test machine's
-// remaining disk space, used up by the write.
+// remaining disk space, used up by the write. A write that fails leaves errno
+// with the system's reason.
 WriteResult writeWholeHostFile(const std::filesystem::path& path, const void* data, std::size_t size,
                                std::optional<std::uint64_t>* diskSpace = nullptr);
+
+// Why a whole-file write to `path` could not even begin (its directory
+// missing or closed to the user, the path a directory, a file its owner may
+// not write), in the system's words; nothing when it may be tried. Asked
+// before work whose result would be lost.
+std::optional<std::string> hostFileUnwritable(const std::filesystem::path& path);
 
 struct DosDateTime {
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -79,7 +80,10 @@ WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size
                                std::optional<std::uint64_t>* diskSpace) {
   fs::path host = path;
   std::error_code ec;
-  if (fs::is_directory(host, ec)) return WriteResult::cannotCreate;
+  if (fs::is_directory(host, ec)) {
+    errno = EISDIR;
+    return WriteResult::cannotCreate;
+  }
   // A link (which hostPath follows only inside the drive) stays a link: the
   // file it leads to is the one replaced.
   if (fs::is_symlink(host, ec)) {
@@ -93,6 +97,7 @@ WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size
   // host's administrator may write anything.
   const auto status = fs::status(host, ec);
   if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    errno = EACCES;
     return WriteResult::cannotCreate;
   }
 
@@ -115,6 +120,7 @@ WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size
       // The disk fills up part way: what fits is written, then the write fails.
       writeAll(fd, static_cast<const unsigned char*>(data), static_cast<std::size_t>(*space));
       *space = 0;
+      errno = ENOSPC;
       ok = false;
     } else {
       *space -= size;
@@ -126,13 +132,29 @@ WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size
   if (ok) step();
   ok = ok && ::rename(temporary.c_str(), host.c_str()) == 0;
   if (!ok) {
+    const int reason = errno;
     ::unlink(temporary.c_str());
+    errno = reason;
     return WriteResult::writeFailed;
   }
   step();
   syncDirectory(host.parent_path());
   step();
   return WriteResult::written;
+}
+
+std::optional<std::string> hostFileUnwritable(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  const fs::path parent = path.parent_path();
+  const fs::path directory = parent.empty() ? fs::path(".") : parent;
+  if (!fs::is_directory(directory, ec)) return "no such directory: " + directory.string();
+  // The temporary file is made in the directory, so it must be open to us.
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  const auto status = fs::status(path, ec);
+  if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+    return std::strerror(EACCES);
+  return std::nullopt;
 }
 
 }  // namespace pc

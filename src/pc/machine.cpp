@@ -172,12 +172,15 @@ void Machine::attachSerial(int n, std::unique_ptr<SerialLine> line) {
   installUart(n, std::move(line));
 }
 
-bool Machine::attachSerialDevice(int n, const std::string& path, std::string& error) {
+bool Machine::attachSerialDevice(int n, const std::string& path, std::string& error, bool* busy) {
+  bool held = false;
+  if (busy) *busy = false;
   if (n < 1 || n > maxSerialPorts) {
     error = "there is no COM" + std::to_string(n);
     return false;
   }
-  auto line = backend_.openSerialDevice(n, path, error);
+  auto line = backend_.openSerialDevice(n, path, error, held);
+  if (busy) *busy = held;
   if (!line) return false;
   attachSerial(n, std::move(line));
   return true;

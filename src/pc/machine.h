@@ -116,7 +116,11 @@ class Machine {
   // COM n on the host's serial device at `path` (Backend::openSerialDevice).
   // False, with `error` set to one line, when it cannot be opened; the port
   // then stays as it was.
-  bool attachSerialDevice(int n, const std::string& path, std::string& error);
+  // `busy`, when given, tells whether another program holds the device.
+  bool attachSerialDevice(int n, const std::string& path, std::string& error, bool* busy = nullptr);
+  // The host device the machine's set-up names for COM n, not yet opened
+  // (Backend::configuredSerialDevice); empty when none.
+  std::string configuredSerialDevice(int n) { return backend_.configuredSerialDevice(n); }
   // The UART of COM n; null for a port the machine does not have.
   Uart8250* com(int n);
   // How many COM ports the machine has: they are COM1 up to this one.
@@ -132,6 +136,8 @@ class Machine {
   // first lets the message on the line end whole, the second ends it at the
   // next packet boundary.
   int stopRequests() { return backend_.stopRequests(); }
+  // The signal of the first request to stop; 0 while there was none.
+  int stopSignal() { return backend_.stopSignal(); }
   // LPT port n (1 to 4).
   void attachPrinter(int n, std::unique_ptr<ParallelPrinter> printer);
   ParallelPrinter* lpt(int n);
@@ -155,6 +161,10 @@ class Machine {
       (void)prompt;
       return std::nullopt;
     }
+    // Hands what was written to standard output on to where it goes; the
+    // system's reason when any of it could not be written (a full disk, a
+    // closed pipe), nothing when all of it was.
+    virtual std::optional<std::string> finishOutput() { return std::nullopt; }
   };
   void setConsole(std::unique_ptr<Console> console);
   // The console's terminal questions; without a console: no terminal.
@@ -162,6 +172,8 @@ class Machine {
   std::optional<std::string> readSecret(std::string_view prompt) {
     return console_ ? console_->readSecret(prompt) : std::nullopt;
   }
+  // Console::finishOutput; without a console everything was written.
+  std::optional<std::string> finishStdout() { return console_ ? console_->finishOutput() : std::nullopt; }
 
  private:
   bool pollIdle();

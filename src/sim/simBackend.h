@@ -56,11 +56,15 @@ class SimBackend : public pc::Backend {
   // machine at its next ask; it is also one more request to stop.
   void requestTermination() {
     terminationRequested_ = true;
-    ++stopRequests_;
+    countStop(terminationSignal);
   }
   // A request to stop alone (Ctrl+C in a program that takes it).
-  void requestStop() { ++stopRequests_; }
+  void requestStop() { countStop(interruptSignal); }
   int stopRequests() override { return stopRequests_; }
+  int stopSignal() override { return stopSignal_; }
+  // The requests die with the process they were sent to: a test that runs
+  // a program again on the same machine starts without them.
+  void forgetStopRequests() { stopRequests_ = stopSignal_ = 0; }
 
   // Runs `fn` when the clock reaches `at`; an event in the past fires at the
   // next call into the machine.
@@ -93,8 +97,16 @@ class SimBackend : public pc::Backend {
   Hook* hook_ = nullptr;
   std::vector<SpeakerChange> speaker_;
   std::uint64_t screenChanges_ = 0;
+  // The host's numbers of the two signals the test machine stands in for.
+  static constexpr int interruptSignal = 2;
+  static constexpr int terminationSignal = 15;
+  void countStop(int signal) {
+    if (stopRequests_++ == 0) stopSignal_ = signal;
+  }
+
   bool terminationRequested_ = false;
   int stopRequests_ = 0;
+  int stopSignal_ = 0;
 };
 
 }  // namespace sim

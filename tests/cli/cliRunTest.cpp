@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cliFiles.h"
+#include "cli/cliMachine.h"
 #include "cli/cliOptions.h"
 #include "cli/cliProgram.h"
 #include "config/imageLayout.h"
@@ -27,70 +28,10 @@
 
 namespace {
 
+using namespace clitest;
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t enter = 13;
-constexpr const char* password = "SECRET";
-
-Bytes bytesOf(const std::string& content) { return Bytes(content.begin(), content.end()); }
-
-// The header and the 64 records of an image: a configuration file's bytes.
-Bytes configurationOf(const config::ExchangeImage& image) {
-  const auto bytes = image.bytes();
-  return Bytes(bytes.begin(), bytes.begin() + config::countersOffset);
-}
-
-// The bytes the program put on the line, in order.
-Bytes wire(const sim::SerialPeer& peer) {
-  Bytes out;
-  for (const auto& b : peer.sent()) out.push_back(b.byte);
-  return out;
-}
-
-settings::SettingsFile storedSettings() {
-  settings::SettingsFile stored = apptest::vgaSettings();
-  stored.accessPassword = settings::packText(password);
-  return stored;
-}
-
-// A test machine with the console's files (the English texts, settings with
-// the password SECRET) and the simulated exchange on COM1.
-class CliMachine {
- public:
-  explicit CliMachine(const exchange::ExchangeOptions& options = {}) : line(machine, 1, options) {
-    machine.writeFile(apptest::languageName, apptest::englishTexts());
-    machine.writeFile(apptest::settingsName, apptest::settingsFileBytes(storedSettings()));
-  }
-
-  // Runs pbxcon-cli with `arguments`; its exit code.
-  int run(std::vector<std::string> arguments) {
-    machine.machine().makeCurrent();
-    arguments.insert(arguments.begin(), "pbxcon-cli");
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    try {
-      cli::runCli(static_cast<int>(arguments.size()), argv.data());
-    } catch (const pc::ProcessExit& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
-
-  // A host path on drive C:, for the command line.
-  std::string path(const std::string& name) { return machine.hostPath(name).string(); }
-  // A password file that only its owner may read.
-  std::string passwordFile(const std::string& content = std::string(password) + "\n") {
-    machine.writeFile("PW", content);
-    fs::permissions(path("PW"), fs::perms::owner_read | fs::perms::owner_write);
-    return path("PW");
-  }
-  std::string err() const { return machine.stderrText(); }
-
-  sim::TestMachine machine;
-  support::ExchangeLine line;
-};
 
 // The console's own fetch, then (with `load`) a load of that file and a
 // send, on a machine of its own against the same exchange; returns the
