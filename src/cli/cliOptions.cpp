@@ -106,7 +106,8 @@ struct OptionSpec {
 
 using enum Command;
 constexpr std::array options{
-    OptionSpec{"--port", true, bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(diff)},
+    OptionSpec{"--port", true,
+               bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(diff)},
     OptionSpec{"-o", true, bit(fetch) | bit(report)},
     OptionSpec{"--counters", true, bit(fetch) | bit(report)},
     OptionSpec{"--password-file", true, bit(send) | bit(report) | bit(countersReset)},
@@ -226,7 +227,8 @@ void takeFlag(Options& o, std::string_view option, std::vector<Source>& operands
 }
 
 // What the command needs besides its options; false with `error` set.
-bool checkOperands(Options& o, std::string_view name, const std::vector<Source>& operands, std::string& error) {
+bool checkOperands(Options& o, std::string_view name, const std::vector<Source>& operands,
+                   std::string& error) {
   const auto needOperands = [&](std::size_t n, const char* what) {
     if (operands.size() == n) return true;
     error = std::string(name) + " needs " + what;
@@ -388,9 +390,7 @@ bool parseOptions(const std::vector<std::string_view>& arguments, Options& o, st
   return checkOperands(o, spec->name, operands, error);
 }
 
-std::string usageText(Command command) {
-  return "Usage: pbxcon-cli " + std::string(specOf(command).usage);
-}
+std::string usageText(Command command) { return "Usage: pbxcon-cli " + std::string(specOf(command).usage); }
 
 std::string usageText() {
   std::string text = R"(Usage: pbxcon-cli COMMAND [OPTIONS]

@@ -90,7 +90,8 @@ std::string utf8ToCp437(std::string_view utf8) {
 
 // "line 23 (record 2)": a record as the user knows it and as the wire does.
 std::string lineName(int lineIndex) {
-  return "line " + std::to_string(config::lineNumber(lineIndex)) + " (record " + std::to_string(lineIndex) + ")";
+  return "line " + std::to_string(config::lineNumber(lineIndex)) + " (record " + std::to_string(lineIndex) +
+         ")";
 }
 
 // What goes on between the program and the exchange while the conversation
@@ -193,9 +194,11 @@ void Cli::connect(const std::optional<std::string>& device) {
   if (!path.empty()) {
     std::string error;
     bool busy = false;
-    if (!pc::machine().attachSerialDevice(port, path, error, &busy)) fail(busy ? deviceBusy : noDevice, error);
+    if (!pc::machine().attachSerialDevice(port, path, error, &busy))
+      fail(busy ? deviceBusy : noDevice, error);
   } else if (pc::machine().serialLineName(port).empty()) {
-    fail(noDevice, "COM" + n + ", the console's port, has no device: give --port DEVICE or set PBXCON_COM" + n);
+    fail(noDevice,
+         "COM" + n + ", the console's port, has no device: give --port DEVICE or set PBXCON_COM" + n);
   }
   device_ = path.empty() ? pc::machine().serialLineName(port) : path;
   connected_ = true;
@@ -283,7 +286,8 @@ std::string Cli::silentStep() const {
 std::string Cli::sendState() const {
   const int total = session::recordsToSend(image);
   const std::string of = " of " + std::to_string(total);
-  if (!session.headerSent) return "the exchange has part of the new header and none of the records; send again";
+  if (!session.headerSent)
+    return "the exchange has part of the new header and none of the records; send again";
   std::string state = "the exchange has the new header and ";
   const int last = session.lastAcknowledged;
   if (last < 0) {
@@ -337,8 +341,9 @@ void Cli::stopped(Operation operation) {
       fail(partlyChanged, device_ + ": stopped; " + sendState());
     case Operation::countersWrite:
       fail(partlyChanged,
-           device_ + ": stopped before the exchange confirmed the counters; they may or may not be reset, read "
-                     "them to see");
+           device_ +
+               ": stopped before the exchange confirmed the counters; they may or may not be reset, read "
+               "them to see");
     default:
       fail(stoppedCode(), device_ + ": stopped; the exchange was not changed");
   }
@@ -463,10 +468,12 @@ void Cli::checkPassword(const Options& o, std::string_view nothingDone) {
     if (!entered) fail(accessDenied, error + "; " + std::string(nothingDone));
   } else {
     entered = pc::machine().readSecret("Access password: ");
-    if (!entered && stopRequested()) fail(stoppedCode(), "stopped at the password question; " + std::string(nothingDone));
+    if (!entered && stopRequested())
+      fail(stoppedCode(), "stopped at the password question; " + std::string(nothingDone));
     if (!entered) {
-      fail(accessDenied, "the access password is needed: run this on a terminal, or give --password-file FILE; " +
-                             std::string(nothingDone));
+      fail(accessDenied,
+           "the access password is needed: run this on a terminal, or give --password-file FILE; " +
+               std::string(nothingDone));
     }
   }
   const bool matches = settings::passwordMatches(entered->c_str());
@@ -514,8 +521,8 @@ void fetchCommand(Cli& c, const Options& o) {
 std::string sentBytes(const config::ExchangeImage& image) {
   const auto header = image.header().bytes();
   std::string bytes(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(
-                                                        image.hasLongFormat() ? config::headerSize
-                                                                              : config::shortHeaderSize));
+                                                         image.hasLongFormat() ? config::headerSize
+                                                                               : config::shortHeaderSize));
   const std::size_t size = image.hasLongFormat() ? config::recordSize : config::shortRecordToExchange;
   for (int i = 0; i < session::recordsToSend(image); ++i) {
     auto record = image.record(i).bytes();
@@ -544,8 +551,8 @@ void sendCommand(Cli& c, const Options& o) {
                            cp437ToUtf8(config::modelName(session::headerOf(*file))) + " (exchange: " +
                            cp437ToUtf8(config::modelName(c.image.header())) + "); nothing was sent");
     case session::LoadResult::versionMismatch:
-      fail(otherModel,
-           textOf(otherVersionText) + " (a line kind this exchange's software does not know); nothing was sent");
+      fail(otherModel, textOf(otherVersionText) +
+                           " (a line kind this exchange's software does not know); nothing was sent");
     default:
       break;
   }
@@ -633,8 +640,8 @@ void reportCommand(Cli& c, const Options& o) {
     const auto bytes = readHostFile(o.counters, error);
     if (!bytes) fail(fileError, error);
     if (!putCountersFile(c.image, *bytes)) {
-      fail(fileError, o.counters + ": not a counters file (" + std::to_string(bytes->size()) + " bytes, not " +
-                          std::to_string(countersFileSize) + ")");
+      fail(fileError, o.counters + ": not a counters file (" + std::to_string(bytes->size()) +
+                          " bytes, not " + std::to_string(countersFileSize) + ")");
     }
   } else {
     c.connect(o.port);

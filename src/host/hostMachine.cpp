@@ -120,7 +120,8 @@ int runHeadless(int argc, char** argv, ProgramEntry program) {
     machine.setConsole(std::make_unique<HostConsole>());
     // A device is opened, and its faults told, only when the program uses
     // its port: a broken PBXCON_COM2 is no concern of a run on COM1.
-    for (int n = 1; n <= 4; ++n) backend.setConfiguredSerialDevice(n, environment("PBXCON_COM" + std::to_string(n)));
+    for (int n = 1; n <= 4; ++n)
+      backend.setConfiguredSerialDevice(n, environment("PBXCON_COM" + std::to_string(n)));
     code = runOn(machine, argc, argv, program);
   }
   std::fflush(stdout);

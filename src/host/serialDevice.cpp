@@ -128,7 +128,8 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
   return open(path, error, busy);
 }
 
-std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error, bool& busy) {
+std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error,
+                                                     bool& busy) {
   busy = false;
   const int fd = openDevice(path);
   if (fd < 0) {

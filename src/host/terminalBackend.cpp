@@ -37,7 +37,8 @@ void TerminalBackend::addSerialLine(int port, HostSerialLine& line) {
 }
 
 void TerminalBackend::setConfiguredSerialDevice(int port, std::string path) {
-  if (port >= 1 && port <= static_cast<int>(configuredDevices_.size())) configuredDevices_[port - 1] = std::move(path);
+  if (port >= 1 && port <= static_cast<int>(configuredDevices_.size()))
+    configuredDevices_[port - 1] = std::move(path);
 }
 
 std::string TerminalBackend::configuredSerialDevice(int port) {
@@ -109,8 +110,8 @@ std::optional<std::string> HostConsole::finishOutput() {
   if (std::fflush(stdout) != 0 && !outputFault_) outputFault_ = std::strerror(errno);
   // Bytes handed to a file reach its disk only now: a full disk may show
   // here and nowhere before.
-  if (!outputFault_ && ::fsync(STDOUT_FILENO) != 0 && errno != EINVAL && errno != EROFS &&
-      errno != ENOTSUP && errno != EBADF)
+  if (!outputFault_ && ::fsync(STDOUT_FILENO) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP &&
+      errno != EBADF)
     outputFault_ = std::strerror(errno);
   return outputFault_;
 }

@@ -120,8 +120,8 @@ class Backend {
   // `error` set to one line, when it cannot be opened or the machine has no
   // devices of the host to open; `busy` is then set when another program
   // holds the device.
-  virtual std::unique_ptr<SerialLine> openSerialDevice(int port, const std::string& path,
-                                                       std::string& error, bool& busy) {
+  virtual std::unique_ptr<SerialLine> openSerialDevice(int port, const std::string& path, std::string& error,
+                                                       bool& busy) {
     (void)port, (void)path;
     busy = false;
     error = "this machine has no serial devices";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,87 @@ TEST_F(SessionRun, FetchLoginSaveSendAndLeave) {
   EXPECT_EQ(user.exitCode(), 0);
   const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
   EXPECT_EQ(line.peer().takeSent(), closing);
+}
+
+// A shutdown (SIGTERM, SIGHUP) during a send: the message on the line ends
+// whole, no further record is sent, and the console leaves through its exit
+// routine with the closing message; a second signal cuts the message at its
+// next packet boundary. The exchange never gets a cut packet.
+TEST_F(SessionRun, ATerminationDuringASendEndsTheMessageOnTheLineFirst) {
+  struct Case {
+    const char* what;
+    int bytesIntoSend;  // where the signals come: header 144 bytes, a record 32
+    int signals;
+    std::vector<int> records;  // that the exchange took
+  };
+  const Case cases[] = {
+      {"inside a packet of the header", 4 * 5 + 2, 1, {}},
+      {"between two packets of record 3", 144 + 3 * 32 + 8, 1, {0, 1, 2, 3}},
+      {"twice inside the header", 4 * 5 + 2, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Console run;
+    support::ExchangeLine exchangeLine{run.machine(), 1};
+    settings::SettingsFile stored = vgaSettings();
+    run.withLanguage().withSettings(stored);
+    sim::Driver& user = run.keepStartupFetch().start();
+    app::Program& program = run.program();
+    user.runUntil([&] { return !program.session.statusShown && ui::popupOpen(); },
+                  "the exchange information");
+    user.key(enter);
+    user.runUntil(
+        [&] {
+          return !ui::popupOpen() && !program.session.statusShown &&
+                 session::missingRecords(program.session).empty();
+        },
+        "the end of the fetch");
+    exchangeLine.exchange().forgetReceived();
+    exchangeLine.peer().takeSent();
+
+    for (int i = 0; i < 8; ++i)
+      program.image.record(i).setLineKind(program.image.record(i).lineKind() == 1 ? 0 : 1);
+    program.image.modified = true;
+    // The signals come at a moment of the machine's clock, wherever the
+    // program is: inside its send, too, where it polls no input.
+    sim::SimBackend& backend = run.machine().backend();
+    const std::size_t before = exchangeLine.peer().sent().size();
+    std::function<void()> watch = [&] {
+      if (exchangeLine.peer().sent().size() - before < static_cast<std::size_t>(c.bytesIntoSend)) {
+        backend.scheduleIn(1000, watch);
+        return;
+      }
+      for (int i = 0; i < c.signals; ++i) run.machine().requestTermination();
+    };
+    backend.scheduleIn(1000, watch);
+    user.altKey('f');
+    user.key('d');
+    user.runUntil([&] { return user.ended(); }, "the end of the console");
+    ASSERT_TRUE(user.ended());
+    EXPECT_EQ(user.exitCode(), 0);
+    // The last bytes written are still on their way.
+    run.machine().backend().advanceTo(run.machine().now() + 50'000);
+
+    const std::vector<std::uint8_t> sent = exchangeLine.peer().takeSent();
+    EXPECT_EQ(sent.size() % 4, 0u) << "a packet was cut";
+    std::vector<int> records;
+    bool header = false;
+    for (const auto& m : exchangeLine.exchange().received()) {
+      if (m[0] == 7) records.push_back(m[1]);
+      header = header || m[0] == 9;
+    }
+    EXPECT_EQ(records, c.records);
+    const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
+    if (c.signals == 1) {
+      EXPECT_TRUE(header) << "the header ends whole";
+      ASSERT_GE(sent.size(), closing.size());
+      EXPECT_TRUE(std::equal(closing.begin(), closing.end(), sent.end() - 8))
+          << "the closing message is last";
+    } else {
+      EXPECT_FALSE(header);
+      EXPECT_LT(sent.size(), 144u) << "the header was cut at a packet boundary";
+    }
+  }
 }
 
 // A user edits the exchange as the menus let them: after the login, one

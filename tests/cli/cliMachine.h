@@ -73,7 +73,8 @@ class CliMachine {
   // A password file that only its owner may read.
   std::string passwordFile(const std::string& content = std::string(password) + "\n") {
     machine.writeFile("PW", content);
-    std::filesystem::permissions(path("PW"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(path("PW"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return path("PW");
   }
   std::string err() const { return machine.stderrText(); }

@@ -95,24 +95,45 @@ TEST(CliStop, ATransferStopsOnAMessageBoundaryAndSaysWhatTheExchangeHolds) {
     std::set<int> records;  // taken by the exchange, for a send
     const char* statement;
   };
-  const auto heard = [](CliMachine& cli, std::size_t before) { return wire(cli.line.peer()).size() - before; };
+  const auto heard = [](CliMachine& cli, std::size_t before) {
+    return wire(cli.line.peer()).size() - before;
+  };
   // On the line: the fetch before a send (2, 6 and 8, a packet each), the
   // header (107 bytes in 36 packets), a record (22 bytes in 8 packets).
   constexpr std::size_t fetchBytes = 12, headerBytes = 36 * 4, recordBytes = 8 * 4;
   const Case cases[] = {
-      {"a fetch, inside its first packet", false, [&](CliMachine& c, std::size_t b) { return heard(c, b) == 2; },
-       cli::signalBase + 2, {}, "the exchange was not changed"},
-      {"a fetch, during the record stream", false,
-       [&](CliMachine& c, std::size_t b) { return heard(c, b) >= 12; }, cli::signalBase + 2, {},
+      {"a fetch, inside its first packet",
+       false,
+       [&](CliMachine& c, std::size_t b) { return heard(c, b) == 2; },
+       cli::signalBase + 2,
+       {},
        "the exchange was not changed"},
-      {"a send, inside a packet of the header", true,
-       [&](CliMachine& c, std::size_t b) { return heard(c, b) == fetchBytes + 4 * 5 + 2; }, cli::partlyChanged,
-       {}, "the new header and none of the 8 records"},
-      {"a send, between two packets of a record", true,
-       [&](CliMachine& c, std::size_t b) { return heard(c, b) == fetchBytes + headerBytes + 4 * recordBytes + 8; },
-       cli::partlyChanged, {0, 1, 2, 3, 4}, "records 0 to 4 of 8"},
-      {"a send, between two records", true, [&](CliMachine& c, std::size_t) { return recordsTaken(c).contains(2); },
-       cli::partlyChanged, {0, 1, 2}, "records 0 to 2 of 8"},
+      {"a fetch, during the record stream",
+       false,
+       [&](CliMachine& c, std::size_t b) { return heard(c, b) >= 12; },
+       cli::signalBase + 2,
+       {},
+       "the exchange was not changed"},
+      {"a send, inside a packet of the header",
+       true,
+       [&](CliMachine& c, std::size_t b) { return heard(c, b) == fetchBytes + 4 * 5 + 2; },
+       cli::partlyChanged,
+       {},
+       "the new header and none of the 8 records"},
+      {"a send, between two packets of a record",
+       true,
+       [&](CliMachine& c, std::size_t b) {
+         return heard(c, b) == fetchBytes + headerBytes + 4 * recordBytes + 8;
+       },
+       cli::partlyChanged,
+       {0, 1, 2, 3, 4},
+       "records 0 to 4 of 8"},
+      {"a send, between two records",
+       true,
+       [&](CliMachine& c, std::size_t) { return recordsTaken(c).contains(2); },
+       cli::partlyChanged,
+       {0, 1, 2},
+       "records 0 to 2 of 8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -270,7 +291,8 @@ std::vector<unsigned> countersWritten(CliMachine& cli) {
   EXPECT_EQ(writes.size(), 1u);
   std::vector<unsigned> out;
   if (writes.empty()) return out;
-  for (int i = 0; i < config::lineCount; ++i) out.push_back(writes[0][1 + 2 * i] | (writes[0][2 + 2 * i] << 8));
+  for (int i = 0; i < config::lineCount; ++i)
+    out.push_back(writes[0][1 + 2 * i] | (writes[0][2 + 2 * i] << 8));
   return out;
 }
 
@@ -291,7 +313,8 @@ TEST(CliCounters, AResetIsMadeBehindThePasswordAndOnlyAfterAWholeReport) {
 
   CliMachine cli;
   cli.line.exchange().image().setChargeCounter(0, 40);
-  EXPECT_EQ(cli.run({"counters", "reset", "--password-file", cli.passwordFile("wrong\n")}), cli::accessDenied);
+  EXPECT_EQ(cli.run({"counters", "reset", "--password-file", cli.passwordFile("wrong\n")}),
+            cli::accessDenied);
   EXPECT_TRUE(cli.line.peer().sent().empty());
 
   ASSERT_EQ(cli.run({"report", "--reset", "-o", cli.path("R.TXT"), "--password-file", cli.passwordFile()}),

@@ -105,7 +105,7 @@ def full_disk(cli):
             ("report", *port, "--reset", "--password-file", cli.password_file),
             ("show", cli.path("a.IC")),
             ("show", cli.path("a.IC"), "--json"),
-            ("diff", cli.path("a.IC"), cli.path("a.IC")),
+            ("diff", cli.path("a.IC"), cli.path("new.IC")),
             ("send", "--dry-run", cli.path("new.IC"), *port),
             ("help",),
             ("--version",),
