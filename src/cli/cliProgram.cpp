@@ -149,7 +149,7 @@ class Cli {
   // Returns only when the operation ended whole all the same.
   void stopped(Operation operation);
   // What the exchange holds of a send that ended before its end.
-  std::string sendState() const;
+  std::string sendState(bool refusedLast = false) const;
   // The step that went unanswered, as "no answer to ...".
   std::string silentStep() const;
   void showProgress(Operation operation, pc::Micros start, int& firstDone);
@@ -283,7 +283,7 @@ std::string Cli::silentStep() const {
   }
 }
 
-std::string Cli::sendState() const {
+std::string Cli::sendState(bool refusedLast) const {
   const int total = session::recordsToSend(image);
   const std::string of = " of " + std::to_string(total);
   if (!session.headerSent)
@@ -297,6 +297,11 @@ std::string Cli::sendState() const {
   } else {
     state += "records 0 to " + std::to_string(last) + of;
   }
+  // A record that went out and was neither taken nor refused may or may not
+  // be with the exchange.
+  if (session.lastCommand == session::command::lineRecord && session.lastRecordIndex == last + 1 &&
+      !refusedLast)
+    state += " (no acknowledgement came for record " + std::to_string(session.lastRecordIndex) + ")";
   return state + "; send again to finish";
 }
 
@@ -308,7 +313,7 @@ void Cli::failed(Operation operation, bool silent) {
                    (operation == Operation::send && session.lastCommand == session::command::lineRecord
                         ? " " + lineName(session.lastRecordIndex)
                         : std::string());
-  if (operation == Operation::send) fail(partlyChanged, device_ + ": " + what + "; " + sendState());
+  if (operation == Operation::send) fail(partlyChanged, device_ + ": " + what + "; " + sendState(!silent));
   if (operation == Operation::countersWrite)
     fail(partlyChanged, device_ + ": " + what + "; the counters may or may not be reset, read them to see");
   fail(silent ? noAnswer : refused, device_ + ": " + what);

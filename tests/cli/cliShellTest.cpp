@@ -173,6 +173,37 @@ TEST(CliStop, ATransferStopsOnAMessageBoundaryAndSaysWhatTheExchangeHolds) {
   }
 }
 
+// A refusal or silence midway through a send is told like a stop: what the
+// exchange holds, and the exit code of a partly changed exchange.
+TEST(CliStop, ASendEndedMidwayByTheExchangeSaysWhatItHolds) {
+  struct Case {
+    exchange::FaultKind fault;
+    const char* said;
+  };
+  for (const Case& c : {Case{exchange::FaultKind::refuse,
+                             "refused line 24 (record 3); the exchange has the new "
+                             "header and records 0 to 2 of 8; send again"},
+                        Case{exchange::FaultKind::silent,
+                             "no acknowledgement of line 24 (record 3) (repeated once); "
+                             "the exchange has the new header and records 0 to 2 of 8 "
+                             "(no acknowledgement came for record 3)"}}) {
+    CliMachine cli(strict());
+    changedFile(cli);
+    cli.line.exchange().forgetReceived();
+    bool armed = false;
+    StopWhen fault(cli, [&] {
+      if (!armed && recordsTaken(cli).contains(2)) {
+        cli.line.exchange().addFault({c.fault, recordCommand, exchange::Fault::always});
+        armed = true;
+      }
+      return false;
+    });
+    EXPECT_EQ(cli.run({"send", cli.path("NEW.IC"), "--password-file", cli.passwordFile()}),
+              cli::partlyChanged);
+    EXPECT_NE(cli.err().find(c.said), std::string::npos) << cli.err();
+  }
+}
+
 // A second request cuts the message at its next packet boundary: the
 // exchange never gets a cut packet, and the header was not taken.
 TEST(CliStop, ASecondRequestStopsAtThePacketBoundary) {

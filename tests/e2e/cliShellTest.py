@@ -7,6 +7,7 @@ standard output for every command that writes there, and Ctrl+C at the
 password question leaving the terminal's echo on.
 Usage: cliShellTest.py PATH_TO_PBXCON_CLI"""
 
+import fcntl
 import os
 import pty
 import re
@@ -18,9 +19,9 @@ import termios
 import time
 
 from cliTest import Cli, DONE, HEADER_SIZE, LINE_KIND, RECORD_SIZE, RUN_SECONDS
-from consoleRun import Failure, TracedExchange
+from consoleRun import Failure, TracedExchange, run_test
 
-FILE_ERROR, PARTLY_CHANGED = 5, 10
+FILE_ERROR, DEVICE_MISSING, DEVICE_BUSY, PARTLY_CHANGED = 5, 8, 9, 10
 
 
 def wait_until(condition, seconds, what):
@@ -151,21 +152,35 @@ def echo_after_ctrl_c(cli):
         raise Failure("Ctrl+C at the password question left the terminal's echo off")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        with Cli(sys.argv[1]) as cli:
-            interrupted_transfers(cli)
-            full_disk(cli)
-            echo_after_ctrl_c(cli)
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+def devices(cli):
+    """A device another program holds is busy (9), one that is not there is
+    missing (8), and a broken PBXCON_COMn of a port not used is no concern."""
+    with TracedExchange(cli.build) as exchange:
+        held = os.open(exchange.device, os.O_RDWR | os.O_NOCTTY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            _, err = cli.expect(DEVICE_BUSY, "fetch", "--port", exchange.device, "-o", cli.path("x.IC"))
+            if "in use" not in err:
+                raise Failure(f"a busy device: {err!r}")
+        finally:
+            os.close(held)
+        cli.expect(DEVICE_MISSING, "fetch", "--port", cli.path("no-such-device"), "-o", cli.path("x.IC"))
+        env = {k: v for k, v in os.environ.items() if not k.startswith("PBXCON_")}
+        env["PBXCON_COM2"] = cli.path("no-such-device")
+        done = subprocess.run([cli.program, "fetch", "--port", exchange.device, "-o", cli.path("x.IC")],
+                              cwd=cli.directory, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=RUN_SECONDS)
+        if done.returncode != DONE or done.stderr:
+            raise Failure(f"an unused PBXCON_COM2: exit {done.returncode}, {done.stderr!r}")
+
+
+def test(program):
+    with Cli(program) as cli:
+        interrupted_transfers(cli)
+        full_disk(cli)
+        echo_after_ctrl_c(cli)
+        devices(cli)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(__doc__, test))

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from consoleRun import Failure, TracedExchange
+from consoleRun import Failure, TracedExchange, run_test
 
 # Exit codes.
 DONE, NO_ANSWER, REFUSED, OTHER_MODEL, ACCESS_DENIED = 0, 3, 4, 6, 7
@@ -134,20 +134,11 @@ def failures(cli):
                 raise Failure(f"a wrong password: the exchange heard {heard}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        with Cli(sys.argv[1]) as cli:
-            round_trip(cli)
-            failures(cli)
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+def test(program):
+    with Cli(program) as cli:
+        round_trip(cli)
+        failures(cli)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(__doc__, test))

@@ -26,6 +26,22 @@ class Failure(Exception):
     pass
 
 
+def run_test(doc, test):
+    """The main of a test script that takes the path of the program it
+    tests: `test(path)` raises Failure at the first fault. Gives the exit
+    code."""
+    if len(sys.argv) != 2:
+        print(doc, file=sys.stderr)
+        return 2
+    try:
+        test(sys.argv[1])
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print("ok")
+    return 0
+
+
 def die_with_parent():
     # A test run that is killed outright must not leave its X server or a
     # console behind.

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from consoleRun import Failure, TracedExchange
+from consoleRun import Failure, TracedExchange, run_test
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 # The comment in the README just above the fenced block of crontab lines.
@@ -150,26 +150,17 @@ def backups(home):
     return found
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        settings, commands = entries(recipe())
-        with Installation(sys.argv[1]) as installation:
-            with TracedExchange(installation.build) as exchange:
-                for command, stdin in commands:
-                    run_as_cron(installation, settings, for_test(command, installation.program, exchange.device),
-                                stdin)
-            written = backups(installation.home)
-            if not written or any(size != FILE_SIZE for size in written.values()):
-                raise Failure(f"no backup of {FILE_SIZE} bytes in the home directory: {written}")
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+def test(program):
+    settings, commands = entries(recipe())
+    with Installation(program) as installation:
+        with TracedExchange(installation.build) as exchange:
+            for command, stdin in commands:
+                run_as_cron(installation, settings, for_test(command, installation.program, exchange.device),
+                            stdin)
+        written = backups(installation.home)
+        if not written or any(size != FILE_SIZE for size in written.values()):
+            raise Failure(f"no backup of {FILE_SIZE} bytes in the home directory: {written}")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(__doc__, test))
