@@ -150,7 +150,9 @@ class Cli {
   void stopped(Operation operation);
   // What the exchange holds of a send that ended before its end.
   std::string sendState(bool refusedLast = false) const;
-  // The step that went unanswered, as "no answer to ...".
+  // The step the exchange failed: what the last command asked for, and the
+  // same as "no answer to ..." with what went missing.
+  std::string stepName() const;
   std::string silentStep() const;
   void showProgress(Operation operation, pc::Micros start, int& firstDone);
   void clearProgress();
@@ -255,13 +257,26 @@ bool Cli::finished(Operation operation) const {
   return false;
 }
 
+std::string Cli::stepName() const {
+  switch (session.lastCommand) {
+    case session::command::configuration:
+      return "the configuration request";
+    case session::command::counters:
+      return "the counters request";
+    case session::command::records:
+      return "the records request";
+    case session::command::lineRecord:
+      return lineName(session.lastRecordIndex);
+    case session::command::writeCounters:
+      return "the counters write";
+    default:
+      return "the request the exchange asked to wait for";
+  }
+}
+
 std::string Cli::silentStep() const {
   const std::string repeated = " (repeated once)";
   switch (session.lastCommand) {
-    case session::command::configuration:
-      return "no answer to the configuration request" + repeated;
-    case session::command::counters:
-      return "no answer to the counters request" + repeated;
     case session::command::records: {
       const std::vector<int> missing = session::missingRecords(session);
       if (missing.empty() || static_cast<int>(missing.size()) == session::lastExpectedRecord(image) + 1)
@@ -276,10 +291,10 @@ std::string Cli::silentStep() const {
     }
     case session::command::lineRecord:
       return "no acknowledgement of " + lineName(session.lastRecordIndex) + repeated;
-    case session::command::writeCounters:
-      return "no answer to the counters write" + repeated;
-    default:
+    case 0:
       return "the exchange asked to wait, then did not answer";
+    default:
+      return "no answer to " + stepName() + repeated;
   }
 }
 
@@ -307,15 +322,12 @@ std::string Cli::sendState(bool refusedLast) const {
 
 void Cli::failed(Operation operation, bool silent) {
   clearProgress();
-  const std::string what =
-      silent ? silentStep()
-             : "the exchange refused" +
-                   (operation == Operation::send && session.lastCommand == session::command::lineRecord
-                        ? " " + lineName(session.lastRecordIndex)
-                        : std::string());
+  const std::string what = silent ? silentStep() : "the exchange refused " + stepName();
   if (operation == Operation::send) fail(partlyChanged, device_ + ": " + what + "; " + sendState(!silent));
-  if (operation == Operation::countersWrite)
+  // A refused command takes no effect; one that went unanswered may have.
+  if (operation == Operation::countersWrite && silent)
     fail(partlyChanged, device_ + ": " + what + "; the counters may or may not be reset, read them to see");
+  if (operation == Operation::countersWrite) fail(refused, device_ + ": " + what + "; no counter was reset");
   fail(silent ? noAnswer : refused, device_ + ": " + what);
 }
 
