@@ -23,12 +23,14 @@ TEST(PacketFraming, CutsMessagesIntoPacketsOnChannelZero) {
   }
 }
 
+// Bytes that arrive together at one moment.
+struct Arrival {
+  Bytes bytes;
+  Millis at;
+};
+
 // What the reader makes of bytes that arrive at given times.
 TEST(PacketFraming, ReaderGroupsPacketsIntoMessages) {
-  struct Arrival {
-    Bytes bytes;
-    Millis at;
-  };
   struct Case {
     const char* name;
     std::vector<Arrival> arrivals;
@@ -75,10 +77,6 @@ TEST(PacketFraming, ReaderGroupsPacketsIntoMessages) {
 // again: the default reader starts afresh after the pause, a strict one counts
 // on from its first byte.
 TEST(PacketFraming, StrictReaderNeverRealigns) {
-  struct Arrival {
-    Bytes bytes;
-    Millis at;
-  };
   struct Case {
     const char* name;
     std::vector<Arrival> arrivals;
