@@ -135,11 +135,11 @@ std::optional<std::string> HostConsole::readSecret(std::string_view prompt) {
   std::string line;
   bool ended = false;
   bool stopped = false;
-  const int stopsBefore = stopRequestCount();
   for (;;) {
     // Ctrl+C is caught, so it cannot end the read itself: the question looks
-    // for it between short waits.
-    if (stopRequestCount() != stopsBefore) {
+    // for it between short waits. One that came before the question, even
+    // while its prompt was written, ends it as well.
+    if (stopRequestCount() > 0) {
       stopped = true;
       break;
     }

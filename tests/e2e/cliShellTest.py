@@ -142,7 +142,16 @@ def echo_after_ctrl_c(cli):
     if termios.tcgetattr(master)[3] & termios.ECHO:
         raise Failure("the password question shows what is typed")
     os.kill(pid, signal.SIGINT)
-    _, status = os.waitpid(pid, 0)
+    deadline = time.monotonic() + 20
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        if time.monotonic() > deadline:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            raise Failure("Ctrl+C at the password question did not end the program")
+        time.sleep(0.05)
     code = os.waitstatus_to_exitcode(status)
     echo = termios.tcgetattr(master)[3] & termios.ECHO
     os.close(master)
