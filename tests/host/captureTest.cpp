@@ -10,9 +10,15 @@
 
 #include "host/screenshot.h"
 #include "host/windowBackend.h"
+#include "pc/bgi.h"
 #include "pc/machine.h"
 #include "sim/png.h"
 #include "sim/tempDirectory.h"
+#include "text/textTable.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/display/display.h"
+#include "ui/input/input.h"
+#include "ui/windows/saveUnder.h"
 #include "virtualDisplay.h"
 
 namespace host {
@@ -209,6 +215,34 @@ TEST_F(CaptureTest, TheMiddleButtonTypesThePrimarySelectionAndClicksNothing) {
   EXPECT_EQ(machine->mouse().buttons(), 0) << "the press reached the mouse driver";
   middleButton(SDL_MOUSEBUTTONUP);
   EXPECT_TRUE(typed().empty()) << "the release pasted again";
+}
+
+// The program's own entry field on the real window: the pasted line becomes
+// its text, and the line's end is no Enter (the field stays open until the
+// Enter typed after it).
+TEST_F(CaptureTest, APasteIntoAnEntryFieldBecomesItsText) {
+  start(pc::Adapter::vga, pc::VGA, pc::VGAMED);
+  text::TextTable texts;
+  texts.makeCurrent();
+  for (const auto& [n, s] : {std::pair{225, "OK"}, std::pair{228, "Cancel"}}) {
+    texts.set(text::Category::text, n, s);
+  }
+  ui::Display display;
+  ui::Input input;
+  ui::SaveUnder store;
+  ui::Dialogs dialogs;
+  ui::selectColourScheme(1);
+  ui::applyTextSettings();
+  ASSERT_NE(ui::initSaveUnder(), 0);
+  ui::initMouse();
+
+  ASSERT_EQ(SDL_SetClipboardText("Z\xC3\xBCrich 0301234\n"), 0) << SDL_GetError();
+  key(SDLK_INSERT, KMOD_LSHIFT);
+  key(SDLK_RETURN, KMOD_NONE);
+  char buffer[40] = "";
+  EXPECT_EQ(ui::editField("Name:", buffer, 30, ui::anyCharacter), 1);
+  EXPECT_STREQ(buffer, "Z\x81rich 0301234");
+  ui::freeSaveUnder();
 }
 
 }  // namespace
