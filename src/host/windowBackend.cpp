@@ -6,8 +6,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "host/keyTranslate.h"
+#include "host/paste.h"
+#include "host/screenshot.h"
 #include "host/serialDevice.h"
 #include "pc/machine.h"
 
@@ -127,6 +130,7 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
       return true;
     case SDL_KEYDOWN: {
       keyModifiers_ = event.key.keysym.mod;
+      if (bool typed = false; hostKey(machine, event.key, typed)) return typed;
       const PcKey key = keyTranslate(event.key.keysym.sym, keyModifiers_);
       if (key.kind == PcKey::Kind::character) keyboard.pushChar(key.code);
       if (key.kind == PcKey::Kind::extended) keyboard.pushExtended(key.code);
@@ -149,10 +153,10 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (bool typed = false; hostButton(machine, event.button, typed)) return typed;
       std::uint16_t bit = 0;
       if (event.button.button == SDL_BUTTON_LEFT) bit = pc::Mouse::LEFT;
       if (event.button.button == SDL_BUTTON_RIGHT) bit = pc::Mouse::RIGHT;
-      if (event.button.button == SDL_BUTTON_MIDDLE) bit = pc::Mouse::MIDDLE;
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouseButtons_ |= bit;
       } else {
@@ -192,6 +196,46 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
       if (event.type == wakeEventType_) wakePending_ = false;
       return false;
   }
+}
+
+bool WindowBackend::hostKey(pc::Machine& machine, const SDL_KeyboardEvent& key, bool& typed) {
+  const std::uint16_t others = KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE;
+  const bool shiftOnly = (key.keysym.mod & KMOD_SHIFT) && !(key.keysym.mod & others);
+  if (!shiftOnly) return false;
+  if (key.keysym.sym == SDLK_F11) {
+    // One screenshot a press, however long the key is held.
+    if (!key.repeat) takeScreenshot(machine);
+    return true;
+  }
+  if (key.keysym.sym == SDLK_INSERT) {
+    if (!key.repeat) typed = paste(machine, SDL_GetClipboardText());
+    return true;
+  }
+  return false;
+}
+
+bool WindowBackend::hostButton(pc::Machine& machine, const SDL_MouseButtonEvent& button, bool& typed) {
+  if (button.button != SDL_BUTTON_MIDDLE) return false;
+  if (button.type == SDL_MOUSEBUTTONDOWN) typed = paste(machine, SDL_GetPrimarySelectionText());
+  return true;
+}
+
+bool WindowBackend::paste(pc::Machine& machine, char* utf8) {
+  if (!utf8) return false;
+  const auto keys = pastedKeys(utf8);
+  SDL_free(utf8);
+  // Typed as the keys would be: into an entry field as its text, anywhere
+  // else as whatever those keys do there.
+  for (const std::uint8_t ch : keys) machine.keyboard().pushChar(ch);
+  return !keys.empty();
+}
+
+void WindowBackend::takeScreenshot(pc::Machine& machine) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const ScreenshotResult result = writeScreenshot(machine.graphics(), ".", local);
+  if (!result.written) std::fprintf(stderr, "pbxcon: %s\n", result.error.c_str());
 }
 
 bool WindowBackend::screenStale(pc::Machine& machine) {

@@ -16,6 +16,8 @@
 #include "pc/backend.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
 struct SDL_Window;
 
 namespace host {
@@ -81,6 +83,17 @@ class WindowBackend : public pc::Backend {
   bool drainEvents(pc::Machine& machine);
   bool handleEvent(pc::Machine& machine, const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
+  // The host's own keys, which never reach the program: Shift+F11 takes a
+  // screenshot, Shift+Insert pastes the clipboard. True when `key` was one.
+  bool hostKey(pc::Machine& machine, const SDL_KeyboardEvent& key, bool& typed);
+  // The middle button pastes the primary selection on its press; neither its
+  // press nor its release reaches the program. True when `button` was it.
+  bool hostButton(pc::Machine& machine, const SDL_MouseButtonEvent& button, bool& typed);
+  // Types the first line of `utf8` (freed here, as SDL hands it out) as keys.
+  bool paste(pc::Machine& machine, char* utf8);
+  // Writes the visible page into the current directory; a failure is one
+  // line on standard error.
+  void takeScreenshot(pc::Machine& machine);
   // Opens, updates or hides the window to match the graphics screen, at most
   // every minPresentInterval unless `force`. The window opens only once the
   // program has waited, or when `force`.
