@@ -127,6 +127,7 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
       return true;
     case SDL_KEYDOWN: {
       keyModifiers_ = event.key.keysym.mod;
+      if (takeWindowKey(event)) return false;
       const PcKey key = keyTranslate(event.key.keysym.sym, keyModifiers_);
       if (key.kind == PcKey::Kind::character) keyboard.pushChar(key.code);
       if (key.kind == PcKey::Kind::extended) keyboard.pushExtended(key.code);
@@ -192,6 +193,16 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
       if (event.type == wakeEventType_) wakePending_ = false;
       return false;
   }
+}
+
+bool WindowBackend::takeWindowKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (key.sym == SDLK_F11 && !(key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT))) {
+    // Held down, the key repeats: one toggle per press.
+    if (!event.key.repeat) presenter_.toggleFullscreen();
+    return true;
+  }
+  return false;
 }
 
 bool WindowBackend::screenStale(pc::Machine& machine) {

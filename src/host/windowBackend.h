@@ -80,6 +80,9 @@ class WindowBackend : public pc::Backend {
   // Moves every queued SDL event into the machine; true when input arrived.
   bool drainEvents(pc::Machine& machine);
   bool handleEvent(pc::Machine& machine, const SDL_Event& event);
+  // Keys that work the window rather than the program (F11: full screen);
+  // true when `event` was one, and the program never sees it.
+  bool takeWindowKey(const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
   // Opens, updates or hides the window to match the graphics screen, at most
   // every minPresentInterval unless `force`. The window opens only once the
