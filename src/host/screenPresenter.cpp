@@ -52,8 +52,9 @@ bool ScreenPresenter::openWindow(int pageWidth) {
   ScreenRect size = initialWindowSize(pageWidth, desktop.w, desktop.h);
   const std::optional<WindowState> kept = readWindowState(windowStatePath());
   if (kept) {
-    size.w = std::max(kept->width, minWindowWidth);
-    size.h = std::max(kept->height, minWindowHeight);
+    // A size left on a larger desktop is cut to this one.
+    size.w = std::clamp(kept->width, minWindowWidth, std::max(desktop.w, minWindowWidth));
+    size.h = std::clamp(kept->height, minWindowHeight, std::max(desktop.h, minWindowHeight));
   }
   windowedWidth_ = size.w;
   windowedHeight_ = size.h;
