@@ -45,7 +45,8 @@ constexpr KeyRow keyRows[] = {
     {SDLK_PAGEDOWN, extended(K::PGDN), extended(K::PGDN), extended(118), extended(161)},
     {SDLK_INSERT, extended(K::INS), extended(K::INS), extended(146), extended(162)},
     {SDLK_DELETE, extended(K::DEL), extended(K::DEL), extended(147), extended(163)},
-    {SDLK_F11, extended(133), extended(135), extended(137), extended(139)},
+    // F11 alone is the window's full-screen key (see WindowBackend).
+    {SDLK_F11, nothing, extended(135), extended(137), extended(139)},
     {SDLK_F12, extended(134), extended(136), extended(138), extended(140)},
 };
 

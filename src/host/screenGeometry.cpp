@@ -1,6 +1,8 @@
 #include "host/screenGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 namespace host {
 
@@ -17,6 +19,48 @@ ScreenRect displayRect(int width, int height) {
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
+}
+
+ScaleMode scaleModeNamed(const char* name) {
+  return name && std::string_view(name) == "smooth" ? ScaleMode::smooth : ScaleMode::integer;
+}
+
+ScreenRect integerRect(int width, int height, int pageWidth, int pageHeight) {
+  // How far the proportions may stray from 4:3 for pixels to stay whole.
+  constexpr double maxAspectError = 0.1;
+  constexpr double monitorAspect = 4.0 / 3.0;
+  if (width <= 0 || height <= 0 || pageWidth <= 0 || pageHeight <= 0) return {};
+  for (int across = width / pageWidth; across >= 1; --across) {
+    // The vertical factor that would give 4:3 exactly, and the whole numbers
+    // either side of it.
+    const double ideal = across * static_cast<double>(pageWidth) / (monitorAspect * pageHeight);
+    int best = 0;
+    double bestError = maxAspectError;
+    for (const int down : {static_cast<int>(std::floor(ideal)), static_cast<int>(std::ceil(ideal))}) {
+      if (down < 1 || static_cast<long>(down) * pageHeight > height) continue;
+      const double aspect =
+          across * static_cast<double>(pageWidth) / (static_cast<double>(down) * pageHeight);
+      const double error = std::abs(aspect / monitorAspect - 1.0);
+      if (error <= bestError) {
+        best = down;
+        bestError = error;
+      }
+    }
+    if (best == 0) continue;
+    ScreenRect r{0, 0, across * pageWidth, best * pageHeight};
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+  }
+  return {};
+}
+
+ScreenRect pageRect(ScaleMode mode, int width, int height, int pageWidth, int pageHeight) {
+  if (mode == ScaleMode::integer) {
+    const ScreenRect r = integerRect(width, height, pageWidth, pageHeight);
+    if (r.w > 0) return r;
+  }
+  return displayRect(width, height);
 }
 
 int prescaleFactor(int target, int source, int limit) {

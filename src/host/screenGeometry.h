@@ -21,6 +21,27 @@ struct PagePoint {
 // The largest 4:3 rectangle centred in an output of `width` x `height`.
 ScreenRect displayRect(int width, int height);
 
+// How the page fills the output: every page pixel a block of whole output
+// pixels, or stretched smoothly to the largest 4:3 rectangle.
+enum class ScaleMode { integer, smooth };
+
+// The mode a setting names ("integer" or "smooth"); anything else, or none,
+// is integer.
+ScaleMode scaleModeNamed(const char* name);
+
+// The largest page rectangle, centred in an output of `width` x `height`,
+// in which each page pixel is `w / pageWidth` by `h / pageHeight` output
+// pixels, whole numbers both. The proportions stay within a tenth of 4:3
+// (exactly 4:3 for a page of square pixels; a 350-line page has tall pixels
+// that whole numbers can only come near). Empty (w == 0) when not even
+// factors of 1 fit that way.
+ScreenRect integerRect(int width, int height, int pageWidth, int pageHeight);
+
+// Where the page is shown in an output of `width` x `height`: the integer
+// rectangle in integer mode when there is one, otherwise the 4:3 display
+// rectangle.
+ScreenRect pageRect(ScaleMode mode, int width, int height, int pageWidth, int pageHeight);
+
 // The whole-number enlargement of `source` pixels towards `target` pixels:
 // the smallest that reaches the target, at least 1 and at most `limit`.
 int prescaleFactor(int target, int source, int limit);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "pc/graphics.h"
 
@@ -12,6 +13,7 @@ namespace host {
 namespace {
 
 constexpr const char* windowTitle = "pbxcon";
+constexpr int minWindowWidth = 320, minWindowHeight = 240;
 // Enlargement steps beyond this gain nothing visible.
 constexpr int maxPrescale = 8;
 // The texture format: 0xXXRRGGBB, which is also what Graphics::rgb gives.
@@ -29,6 +31,7 @@ inline std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight)
 }  // namespace
 
 ScreenPresenter::~ScreenPresenter() {
+  if (window_) keepState();
   if (displayTexture_) SDL_DestroyTexture(displayTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -43,16 +46,29 @@ void ScreenPresenter::texturesLost() {
 bool ScreenPresenter::openWindow(int pageWidth) {
   // Read when the renderer takes the window's pixels; see below.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  scaleMode_ = scaleModeNamed(SDL_getenv("PBXCON_SCALE"));
   SDL_Rect desktop{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desktop);
-  const ScreenRect size = initialWindowSize(pageWidth, desktop.w, desktop.h);
-  window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                             SDL_WINDOW_RESIZABLE);
+  ScreenRect size = initialWindowSize(pageWidth, desktop.w, desktop.h);
+  const std::optional<WindowState> kept = readWindowState(windowStatePath());
+  if (kept) {
+    // A size left on a larger desktop is cut to this one.
+    size.w = std::clamp(kept->width, minWindowWidth, std::max(desktop.w, minWindowWidth));
+    size.h = std::clamp(kept->height, minWindowHeight, std::max(desktop.h, minWindowHeight));
+  }
+  windowedWidth_ = size.w;
+  windowedHeight_ = size.h;
+  // High density: the drawable has the desktop's own pixels, so that whole
+  // scales are whole on a desktop scaled to 125 % or 200 % too.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (kept && kept->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ =
+      SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!window_) {
     error_ = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, minWindowWidth, minWindowHeight);
   // Drawn in software, straight into the window's own pixels. A 640-pixel
   // page is little work for the processor, while a GPU renderer (or SDL's
   // default of showing a software window through one) loads the graphics
@@ -105,10 +121,13 @@ bool ScreenPresenter::takePalette(const pc::Graphics& graphics) {
 
 bool ScreenPresenter::layout(bool& remade) {
   remade = false;
-  if (layoutValid_ && displayTexture_) return true;
   int outputW = 0, outputH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) != 0) return false;
-  display_ = displayRect(outputW, outputH);
+  // A new size may come before the window's event that tells of it.
+  if (layoutValid_ && displayTexture_ && outputW == outputWidth_ && outputH == outputHeight_) return true;
+  outputWidth_ = outputW;
+  outputHeight_ = outputH;
+  display_ = host::pageRect(scaleMode_, outputW, outputH, pageWidth_, pageHeight_);
   // Beyond the renderer's largest texture, the renderer stretches the rest.
   int w = std::max(display_.w, 1), h = std::max(display_.h, 1);
   if (maxTextureWidth_ > 0) w = std::min(w, maxTextureWidth_);
@@ -127,8 +146,12 @@ bool ScreenPresenter::layout(bool& remade) {
     remade = true;
   }
   // The samples depend on the page size too, which may have changed alone.
-  columns_ = scaleSamples(pageWidth_, prescaleFactor(w, pageWidth_, maxPrescale), w);
-  rows_ = scaleSamples(pageHeight_, prescaleFactor(h, pageHeight_, maxPrescale), h);
+  // A whole multiple of the page is copied pixel by pixel, however large.
+  auto factor = [](int length, int page) {
+    return length % page == 0 ? length / page : prescaleFactor(length, page, maxPrescale);
+  };
+  columns_ = scaleSamples(pageWidth_, factor(w, pageWidth_), w);
+  rows_ = scaleSamples(pageHeight_, factor(h, pageHeight_), h);
   layoutValid_ = true;
   return true;
 }
@@ -222,7 +245,37 @@ PagePoint ScreenPresenter::toPage(int windowX, int windowY) const {
   // pixels, which differ on a high-density screen.
   const int x = windowW > 0 ? static_cast<int>(static_cast<long>(windowX) * outputW / windowW) : windowX;
   const int y = windowH > 0 ? static_cast<int>(static_cast<long>(windowY) * outputH / windowH) : windowY;
-  return outputToPage(displayRect(outputW, outputH), pageWidth_, pageHeight_, x, y);
+  return outputToPage(host::pageRect(scaleMode_, outputW, outputH, pageWidth_, pageHeight_), pageWidth_,
+                      pageHeight_, x, y);
+}
+
+bool ScreenPresenter::fullscreen() const {
+  return window_ &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+WindowState ScreenPresenter::currentState() const {
+  WindowState state{windowedWidth_, windowedHeight_, fullscreen()};
+  if (!state.fullscreen) SDL_GetWindowSize(window_, &state.width, &state.height);
+  return state;
+}
+
+void ScreenPresenter::keepState() {
+  // A state that cannot be written costs only the next start's window size:
+  // the program goes on without a word.
+  writeWindowState(windowStatePath(), currentState());
+}
+
+void ScreenPresenter::toggleFullscreen() {
+  if (!window_) return;
+  const bool leaving = fullscreen();
+  if (!leaving) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  // The desktop's mode, on the display the window is on: no change of
+  // resolution, and the desktop's other windows keep their places.
+  if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  if (leaving) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  layoutValid_ = false;
+  keepState();
 }
 
 }  // namespace host

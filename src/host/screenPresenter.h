@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/screenGeometry.h"
+#include "host/windowState.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -19,9 +20,13 @@ namespace host {
 
 // The window that shows the visible page. Pixels are colour numbers, which
 // SDL cannot show directly: the presenter scales the page itself into a
-// texture of the display's size (enlarged by whole numbers with nearest
-// sampling, then stretched linearly to the 4:3 display rectangle, see
-// scaleSamples) and copies that texture into the window. Only the output rows
+// texture of the page rectangle's size and copies that texture into the
+// window, border colour around. By default each page pixel becomes a block of
+// whole output pixels (see integerRect); PBXCON_SCALE=smooth, or a window too
+// small for that, enlarges by whole numbers with nearest sampling and then
+// stretches linearly to the 4:3 display rectangle (see scaleSamples). Sizes
+// are in the drawable's pixels, which on a scaled desktop are more than the
+// window's units. Only the output rows
 // that take their colour from page rows changed since the last showing are
 // computed again, so a moving mouse pointer costs a band of a few rows.
 class ScreenPresenter {
@@ -48,6 +53,13 @@ class ScreenPresenter {
 
   // The page pixel under a window position.
   PagePoint toPage(int windowX, int windowY) const;
+  // Where the page is shown, in output pixels, as of the last showing.
+  ScreenRect pageRect() const { return display_; }
+
+  // Switches the window into or out of full screen on its display, at the
+  // desktop's own resolution. The state is kept for the next start.
+  void toggleFullscreen();
+  bool fullscreen() const;
 
   const std::string& error() const { return error_; }
   // The window, for reading back what it shows.
@@ -55,6 +67,9 @@ class ScreenPresenter {
 
  private:
   bool openWindow(int pageWidth);
+  // The window's size out of full screen and its full-screen state.
+  WindowState currentState() const;
+  void keepState();
   void preparePage(int width, int height);
   bool takePalette(const pc::Graphics& graphics);
   // Makes the display texture fit the window; true when it was made anew and
@@ -68,6 +83,9 @@ class ScreenPresenter {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* displayTexture_ = nullptr;
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
+  ScaleMode scaleMode_ = ScaleMode::integer;
+  // The window's size before it went full screen, in window units.
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   bool hidden_ = false;
   bool layoutValid_ = false;
   // Invariant: when false, the display texture shows exactly `shown_`
@@ -75,6 +93,7 @@ class ScreenPresenter {
   bool fullUpload_ = true;
   int pageWidth_ = 0, pageHeight_ = 0;
   int textureWidth_ = 0, textureHeight_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
   ScreenRect display_;
   // The colour numbers the display texture was computed from and the table
   // they went through.

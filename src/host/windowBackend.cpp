@@ -131,6 +131,7 @@ bool WindowBackend::handleEvent(pc::Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       keyModifiers_ = event.key.keysym.mod;
       if (bool typed = false; hostKey(machine, event.key, typed)) return typed;
+      if (takeWindowKey(event)) return false;
       const PcKey key = keyTranslate(event.key.keysym.sym, keyModifiers_);
       if (key.kind == PcKey::Kind::character) keyboard.pushChar(key.code);
       if (key.kind == PcKey::Kind::extended) keyboard.pushExtended(key.code);
@@ -209,6 +210,16 @@ bool WindowBackend::hostKey(pc::Machine& machine, const SDL_KeyboardEvent& key, 
   }
   if (key.keysym.sym == SDLK_INSERT) {
     if (!key.repeat) typed = paste(machine, SDL_GetClipboardText());
+    return true;
+  }
+  return false;
+}
+
+bool WindowBackend::takeWindowKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (key.sym == SDLK_F11 && !(key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT))) {
+    // Held down, the key repeats: one toggle per press.
+    if (!event.key.repeat) presenter_.toggleFullscreen();
     return true;
   }
   return false;

@@ -82,6 +82,9 @@ class WindowBackend : public pc::Backend {
   // Moves every queued SDL event into the machine; true when input arrived.
   bool drainEvents(pc::Machine& machine);
   bool handleEvent(pc::Machine& machine, const SDL_Event& event);
+  // Keys that work the window rather than the program (F11: full screen);
+  // true when `event` was one, and the program never sees it.
+  bool takeWindowKey(const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
   // The host's own keys, which never reach the program: Shift+F11 takes a
   // screenshot, Shift+Insert pastes the clipboard. True when `key` was one.

@@ -71,14 +71,18 @@ class VirtualDisplay:
             self.__exit__(None, None, None)
             raise Failure("Xvfb did not start")
         self.name = ":" + number.decode().strip()
+        # The window's kept size and full-screen state, of these runs alone.
+        self.state_home = tempfile.mkdtemp(prefix="pbxcon-state-")
         return self
 
     def __exit__(self, *exc):
         stop(self.process)
+        if getattr(self, "state_home", None):
+            shutil.rmtree(self.state_home, ignore_errors=True)
 
     def environment(self):
         env = dict(os.environ, DISPLAY=self.name, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
-                   SDL_AUDIODRIVER="dummy")
+                   SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=self.state_home)
         # In a sanitizer build, leaks are the unit tests' business: the window
         # system's libraries keep state until exit that the checker would report.
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")

@@ -58,6 +58,8 @@ TEST(KeyTranslateTest, KeyPressesTypeThePcKeysTheProgramReads) {
       {SDLK_PAGEDOWN, NONE, ext(81)},
       {SDLK_INSERT, NONE, ext(82)},
       {SDLK_DELETE, NONE, ext(83)},
+      {SDLK_F11, NONE, nothing},  // the window's full-screen key
+      {SDLK_F12, NONE, ext(134)},
       {SDLK_F1, NONE, ext(59)},
       {SDLK_F10, NONE, ext(68)},
       {SDLK_F10, ALT, ext(113)},

@@ -23,6 +23,36 @@ TEST(ScreenGeometryTest, TheDisplayIsTheLargestCentred4To3Rectangle) {
   }
 }
 
+// Integer scaling takes the largest whole factors that keep near 4:3, and
+// falls back to the smooth 4:3 rectangle when none fit.
+TEST(ScreenGeometryTest, IntegerScalingTakesTheLargestWholeFactorsNear4To3) {
+  struct Case {
+    int w, h, pageW, pageH;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {640, 480, 640, 480, {0, 0, 640, 480}},         // exactly one
+      {1279, 959, 640, 480, {319, 239, 640, 480}},    // just short of two
+      {1920, 1080, 640, 480, {320, 60, 1280, 960}},   // a full-HD desktop: two, not 2.25
+      {2560, 1600, 640, 480, {320, 80, 1920, 1440}},  // four would be too tall
+      {1920, 1080, 640, 350, {320, 15, 1280, 1050}},  // 2 x 3: within a tenth of 4:3
+      {2048, 1536, 640, 350, {64, 68, 1920, 1400}},   // 3 x 4
+      {1440, 1050, 720, 348, {0, 3, 1440, 1044}},     // Hercules, 2 x 3
+      {1024, 768, 640, 350, {0, 0, 1024, 768}},       // 1 x 1 or 1 x 2 stray too far: smooth
+      {300, 200, 640, 480, {17, 0, 266, 200}},        // smaller than the page: smooth
+  };
+  for (const auto& c : cases) {
+    const ScreenRect r = pageRect(ScaleMode::integer, c.w, c.h, c.pageW, c.pageH);
+    EXPECT_EQ(r, c.expected) << c.pageW << "x" << c.pageH << " in " << c.w << "x" << c.h << " gave " << r.x
+                             << "," << r.y << " " << r.w << "x" << r.h;
+  }
+  EXPECT_EQ(pageRect(ScaleMode::smooth, 1920, 1080, 640, 480), displayRect(1920, 1080));
+  EXPECT_EQ(scaleModeNamed("smooth"), ScaleMode::smooth);
+  for (const char* name : {"integer", "", "Smooth", static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(scaleModeNamed(name), ScaleMode::integer) << (name ? name : "unset");
+  }
+}
+
 TEST(ScreenGeometryTest, PrescaleReachesTheTargetInWholeSteps) {
   EXPECT_EQ(prescaleFactor(480, 350, 8), 2);
   EXPECT_EQ(prescaleFactor(640, 640, 8), 1);

@@ -1,0 +1,77 @@
+#include "host/windowState.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+// The largest size taken from the file: larger is a damaged file.
+constexpr int maxWindowSide = 16384;
+
+}  // namespace
+
+std::string windowStatePath() {
+  const char* stateHome = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (stateHome && stateHome[0] == '/') {
+    base = stateHome;
+  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  return base + "/pbxcon/window";
+}
+
+std::optional<WindowState> readWindowState(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  // Lines of "name value"; names not known here are passed over, so an older
+  // program reads a newer file.
+  WindowState state;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    long value = 0;
+    if (!(fields >> name >> value)) continue;
+    if (name == "width") state.width = static_cast<int>(std::clamp<long>(value, 0, maxWindowSide + 1));
+    if (name == "height") state.height = static_cast<int>(std::clamp<long>(value, 0, maxWindowSide + 1));
+    if (name == "fullscreen") state.fullscreen = value != 0;
+  }
+  if (state.width <= 0 || state.height <= 0 || state.width > maxWindowSide || state.height > maxWindowSide) {
+    return std::nullopt;
+  }
+  return state;
+}
+
+bool writeWindowState(const std::string& path, const WindowState& state) {
+  if (path.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "width " << state.width << "\nheight " << state.height << "\nfullscreen "
+        << (state.fullscreen ? 1 : 0) << "\n";
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host
