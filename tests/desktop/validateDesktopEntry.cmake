@@ -5,7 +5,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(pbxcon_desktopSource "${SOURCE}")
 set(pbxcon_desktopDir "${WORK_DIR}/share/applications")
 set(pbxcon_consoleDir "${WORK_DIR}/bin")
-set(CMAKE_CURRENT_BINARY_DIR "${WORK_DIR}/stage")
+set(pbxcon_desktopStage "${WORK_DIR}/stage")
 include("${INSTALL_SCRIPT}")
 
 get_filename_component(name "${SOURCE}" NAME)
