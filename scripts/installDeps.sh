@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps python3
+  desktop-file-utils
 )
 
 missing=()

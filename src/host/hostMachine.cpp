@@ -38,6 +38,7 @@ void attachSerialLines(pc::Machine& machine, Backend& backend, const char* progr
   for (int n = 1; n <= 4; ++n) {
     const std::string path = environment("PBXCON_COM" + std::to_string(n));
     if (path.empty()) continue;
+    backend.setConfiguredSerialDevice(n, path);
     std::string error;
     auto line = HostSerialLine::open(path, error);
     if (!line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/hostSignals.h"
@@ -60,6 +62,16 @@ class WindowBackend : public pc::Backend {
   // moved into that port's UART. The line must outlive the backend's use of
   // it (the machine that owns it is destroyed before the backend).
   void addSerialLine(int port, HostSerialLine& line);
+  // The device PBXCON_COMn names for COM `port`, kept whether or not it
+  // could be opened, so that a missing one can still be shown by its path.
+  void setConfiguredSerialDevice(int port, std::string path) {
+    if (port >= 1 && port <= static_cast<int>(configuredDevices_.size()))
+      configuredDevices_[port - 1] = std::move(path);
+  }
+  std::string configuredSerialDevice(int port) override {
+    if (port < 1 || port > static_cast<int>(configuredDevices_.size())) return {};
+    return configuredDevices_[port - 1];
+  }
 
   // Shows the visible page now, whatever changed and however recently the
   // window was last updated, opening the window if need be.
@@ -125,6 +137,7 @@ class WindowBackend : public pc::Backend {
     HostSerialLine* line;
   };
   std::vector<SerialPort> serialPorts_;
+  std::array<std::string, 4> configuredDevices_;
 
   // Waking: serial reader threads push one SDL event (and signal the
   // condition, for the time before a window exists) until it is taken.

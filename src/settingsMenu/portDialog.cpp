@@ -35,14 +35,23 @@ int biosPortCount() {
   return n;
 }
 
+// `name` within `limit` characters.
+std::string cutToFit(const std::string& name, int limit) {
+  if (static_cast<int>(name.size()) <= limit) return name;
+  const std::size_t kept = limit - std::strlen(cutMark);
+  return cutMark + name.substr(name.size() - kept);
+}
+
+// The port's line by its name; a port without one by the device the host
+// was given for it and could not open, or as connected to nothing.
 std::string deviceOf(int port) {
-  std::string name = pc::machine().serialLineName(port);
-  if (name.empty()) return text::text(textNumber::noDevice);
-  if (static_cast<int>(name.size()) > deviceNameLimit) {
-    const std::size_t kept = deviceNameLimit - std::strlen(cutMark);
-    name = cutMark + name.substr(name.size() - kept);
-  }
-  return name;
+  pc::Machine& machine = pc::machine();
+  if (std::string name = machine.serialLineName(port); !name.empty()) return cutToFit(name, deviceNameLimit);
+  const std::string configured = machine.configuredSerialDevice(port);
+  if (configured.empty()) return text::text(textNumber::noDevice);
+  // The mark stays whole: a cut name still says that its device is missing.
+  const std::string mark = std::string(" (") + text::text(textNumber::missingDevice) + ")";
+  return cutToFit(configured, deviceNameLimit - static_cast<int>(mark.size())) + mark;
 }
 
 // Row of `port`: its address and interrupt line, and its device beside them.

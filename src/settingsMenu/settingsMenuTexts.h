@@ -16,5 +16,8 @@ constexpr int firstModeName = 63;  // TEXT 63 and 64 name VGA modes 1 and 2
 constexpr int modeListTitle = 65;
 // Shown beside a COM port whose line is connected to nothing.
 constexpr int noDevice = 480;
+// Put in brackets after the configured device of a COM port that could not
+// be opened at start.
+constexpr int missingDevice = 481;
 
 }  // namespace settingsMenu::textNumber

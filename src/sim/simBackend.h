@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,14 @@ class SimBackend : public pc::Backend {
 
   void setHook(Hook* hook) { hook_ = hook; }
 
+  // The device the set-up names for COM `port`, whether or not a line was
+  // attached there (as on a host whose device was missing at start).
+  void setConfiguredSerialDevice(int port, std::string path) { configuredDevices_[port] = std::move(path); }
+  std::string configuredSerialDevice(int port) override {
+    const auto found = configuredDevices_.find(port);
+    return found == configuredDevices_.end() ? std::string() : found->second;
+  }
+
   const std::vector<SpeakerChange>& speakerLog() const { return speaker_; }
   unsigned speakerHz() const { return speaker_.empty() ? 0 : speaker_.back().hz; }
   // How often the graphics reported a change of the visible page.
@@ -104,6 +113,7 @@ class SimBackend : public pc::Backend {
     if (stopRequests_++ == 0) stopSignal_ = signal;
   }
 
+  std::map<int, std::string> configuredDevices_;
   bool terminationRequested_ = false;
   int stopRequests_ = 0;
   int stopSignal_ = 0;

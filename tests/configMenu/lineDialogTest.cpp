@@ -11,6 +11,7 @@
 
 #include "config/imageLayout.h"
 #include "console/consoleFixture.h"
+#include "lang/languageSources.h"
 #include "lineGrid/lineGrid.h"
 #include "support/exchangeLine.h"
 #include "support/screenCompare.h"
@@ -467,6 +468,23 @@ TEST(LineDialog, LooksAsItShould) {
   c.user().advanceMs(20);
   const pc::Graphics& g = c.console.graphics();
   EXPECT_TRUE(matchesReference(g, g.visualPage(), "lineDialog"));
+}
+
+// The German dialog of the third line: a title that names a line, which
+// trunk positions share, and its switches as a plain on and off.
+TEST(LineDialog, InGermanLooksAsItShould) {
+  LineDialogConsole c(exchange::ExchangeOptions{}, langtest::germanFile());
+  c.open(2);
+  c.user().mouseMove(630, 340);
+  c.user().advanceMs(20);
+  EXPECT_EQ(c.value(3), "Ein");
+  EXPECT_EQ(c.value(5), "Aus");
+  const support::PageReader screen = c.console.screen();
+  bool titled = false;
+  for (int colour = 0; colour < 16; ++colour) titled = titled || screen.showsText("Leitung 23", colour);
+  EXPECT_TRUE(titled);
+  const pc::Graphics& g = c.console.graphics();
+  EXPECT_TRUE(matchesReference(g, g.visualPage(), "lineDialogGerman"));
 }
 
 }  // namespace

@@ -97,6 +97,30 @@ TEST(PortDialog, ShowsAddressesInHexAndCutsLongDeviceNamesAtTheFront) {
   EXPECT_EQ(rows[3], "COM4: 2a0 INT 11   none");
 }
 
+TEST(PortDialog, APortWhoseDeviceWasMissingAtStartShowsItsPath) {
+  struct Case {
+    const char* what;
+    std::string configured;
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {"a short path", "/dev/ttyUSB0", "COM1: 3f8 INT 4    /dev/ttyUSB0 (missing)"},
+      {"a long path keeps its end and the mark", "/dev/serial/by-id/usb-Adapter_Maker_0123456789-if00-port0",
+       "COM1: 3f8 INT 4    ...23456789-if00-port0 (missing)"},
+  };
+  for (const Case& c : cases) {
+    SettingsConsole run(on(pc::Adapter::vga));
+    // COM1 was named a device that could not be opened; COM2 has a line,
+    // which shows by its name whatever was configured for it.
+    run.console.machine().backend().setConfiguredSerialDevice(1, c.configured);
+    run.console.machine().backend().setConfiguredSerialDevice(2, "/dev/ttyS1");
+    run.console.machine().attachSerial(2);
+    run.start();
+    run.choose('p');
+    EXPECT_EQ(run.listRows(), (std::vector<std::string>{c.row, "COM2: 2f8 INT 3    SIM:COM2"})) << c.what;
+  }
+}
+
 TEST(PortDialog, AChoiceIsStoredAndReopensTheLinkOnThatPort) {
   const struct {
     const char* name;
