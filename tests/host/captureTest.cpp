@@ -32,8 +32,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    display.use();
     oldDirectory = fs::current_path();
     fs::current_path(directory.path());
   }

@@ -13,7 +13,7 @@
 #include "host/windowState.h"
 #include "pc/machine.h"
 #include "sdlDummy.h"
-#include "xvfbDisplay.h"
+#include "virtualDisplay.h"
 
 namespace host {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // the page's place and scale, read back from the window's pixels.
 class WindowScreenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { display = new XvfbDisplay; }
+  static void SetUpTestSuite() { display = new VirtualDisplay; }
   static void TearDownTestSuite() {
     delete display;
     display = nullptr;
@@ -114,7 +114,7 @@ class WindowScreenTest : public ::testing::Test {
     return right < 0 ? ScreenRect{} : ScreenRect{left, top, right - left + 1, bottom - top + 1};
   }
 
-  static inline XvfbDisplay* display = nullptr;
+  static inline VirtualDisplay* display = nullptr;
   std::filesystem::path stateHome;
   std::unique_ptr<WindowBackend> backend;
   std::unique_ptr<pc::Machine> machine;
@@ -137,8 +137,8 @@ TEST_F(WindowScreenTest, F11TogglesFullScreenWithThePageCentred) {
   EXPECT_EQ(pageShown(), (ScreenRect{0, 0, 1280, 960}));
 
   pressF11();
-  ASSERT_TRUE(settle([&] { return fullscreen() && windowSize().w == XvfbDisplay::width; }));
-  EXPECT_EQ(windowSize(), (ScreenRect{0, 0, XvfbDisplay::width, XvfbDisplay::height}));
+  ASSERT_TRUE(settle([&] { return fullscreen() && windowSize().w == VirtualDisplay::width; }));
+  EXPECT_EQ(windowSize(), (ScreenRect{0, 0, VirtualDisplay::width, VirtualDisplay::height}));
   // Three times the page, the largest whole scale in 2048x1536.
   EXPECT_EQ(pageShown(), (ScreenRect{64, 48, 1920, 1440})) << describe(pageShown());
   EXPECT_TRUE(machine->keyboard().empty()) << "F11 reached the program";
@@ -163,7 +163,7 @@ TEST_F(WindowScreenTest, TheWindowStartsAsItWasLeft) {
   EXPECT_EQ(*kept, (WindowState{900, 700, true}));
 
   ASSERT_NO_FATAL_FAILURE(start(yellow));
-  ASSERT_TRUE(settle([&] { return fullscreen() && windowSize().w == XvfbDisplay::width; }));
+  ASSERT_TRUE(settle([&] { return fullscreen() && windowSize().w == VirtualDisplay::width; }));
   EXPECT_EQ(pageShown(), (ScreenRect{64, 48, 1920, 1440})) << describe(pageShown());
   pressF11();
   ASSERT_TRUE(settle([&] {
