@@ -57,9 +57,6 @@ constexpr unsigned pollMilliseconds = 5;
 // Timer ticks with no operation running and none finished, after which the
 // exchange is taken to have stopped answering.
 constexpr int stalledTicks = 3;
-// The second request to stop cuts a message at its next packet boundary:
-// nothing more is waited for then.
-constexpr int hardStopRequests = 2;
 
 void writeErr(std::string_view text) { pc::writeStderr(text); }
 
@@ -70,8 +67,6 @@ void writeErr(std::string_view text) { pc::writeStderr(text); }
   writeErr(line);
   pc::exitProcess(code);
 }
-
-bool stopRequested() { return pc::machine().stopRequests() > 0; }
 
 // The exit code of a program stopped by a signal before it changed anything.
 int stoppedCode() { return signalBase + std::max(pc::machine().stopSignal(), 0); }
@@ -336,8 +331,7 @@ void Cli::stopped(Operation operation) {
   // whole, the exchange's word on counters written, so that what is said of
   // the exchange is what it holds.
   const auto awaited = [&] {
-    if (pc::machine().stopRequests() >= hardStopRequests || session.timeoutCounter == session::noTimeout)
-      return false;
+    if (serial::packetStopRequested() || session.timeoutCounter == session::noTimeout) return false;
     if (operation == Operation::send)
       return session.lastCommand == session::command::lineRecord &&
              session.lastAcknowledged < session.lastRecordIndex;
@@ -345,8 +339,7 @@ void Cli::stopped(Operation operation) {
   };
   std::uint32_t lastTick = pc::biosTicks();
   while (awaited()) {
-    while (pc::biosTicks() == lastTick && pc::machine().stopRequests() < hardStopRequests)
-      pc::delay(pollMilliseconds);
+    while (pc::biosTicks() == lastTick && !serial::packetStopRequested()) pc::delay(pollMilliseconds);
     lastTick = pc::biosTicks();
     session::tickHandler();
     static_cast<void>(screen.takeMessages());
@@ -375,8 +368,8 @@ void Cli::run(Operation operation) {
   int firstDone = -1;
   int quiet = 0;
   for (;;) {
-    while (pc::biosTicks() == lastTick && !stopRequested()) pc::delay(pollMilliseconds);
-    if (stopRequested()) {
+    while (pc::biosTicks() == lastTick && !session::stopRequested()) pc::delay(pollMilliseconds);
+    if (session::stopRequested()) {
       stopped(operation);
       return;
     }
@@ -485,7 +478,7 @@ void Cli::checkPassword(const Options& o, std::string_view nothingDone) {
     if (!entered) fail(accessDenied, error + "; " + std::string(nothingDone));
   } else {
     entered = pc::machine().readSecret("Access password: ");
-    if (!entered && stopRequested())
+    if (!entered && session::stopRequested())
       fail(stoppedCode(), "stopped at the password question; " + std::string(nothingDone));
     if (!entered) {
       fail(accessDenied,

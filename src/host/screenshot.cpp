@@ -1,13 +1,15 @@
 #include "host/screenshot.h"
 
 #include <png.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "pc/dosServices.h"
 
 namespace host {
 
@@ -31,17 +33,23 @@ std::vector<std::uint8_t> visiblePageRgb(const pc::Graphics& graphics) {
   return bytes;
 }
 
-bool writePngFile(const std::filesystem::path& path, int width, int height,
-                  const std::vector<std::uint8_t>& rgb) {
+// The PNG file's bytes; empty when libpng could not make them.
+std::vector<std::uint8_t> pngBytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) bytes.clear();
+    bytes.resize(std::min<std::size_t>(bytes.size(), size));
+  }
   png_image_free(&image);
-  return written;
+  return bytes;
 }
 
 // The first name in `directory` that no file has yet.
@@ -77,25 +85,14 @@ ScreenshotResult writeScreenshot(const pc::Graphics& graphics, const std::filesy
     result.error = "no free name for a screenshot in " + directory.string();
     return result;
   }
-  // The temporary name starts with a dot, so a listing of screenshots never
-  // shows a half-written one.
-  const std::filesystem::path temporary =
-      directory / ("." + path.filename().string() + "." + std::to_string(getpid()) + ".tmp");
-  errno = 0;
-  if (!writePngFile(temporary, graphics.width(), graphics.height(), visiblePageRgb(graphics))) {
-    const int cause = errno;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    result.error = "cannot write the screenshot " + path.string();
-    if (cause != 0) result.error += std::string(": ") + std::strerror(cause);
+  const std::vector<std::uint8_t> png =
+      pngBytes(graphics.width(), graphics.height(), visiblePageRgb(graphics));
+  if (png.empty()) {
+    result.error = "cannot make the screenshot " + path.string();
     return result;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    result.error = "cannot write the screenshot " + path.string() + ": " + error.message();
+  if (pc::writeWholeHostFile(path, png.data(), png.size()) != pc::WriteResult::written) {
+    result.error = "cannot write the screenshot " + path.string() + ": " + std::strerror(errno);
     return result;
   }
   result.written = true;

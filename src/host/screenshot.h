@@ -23,8 +23,7 @@ std::string screenshotName(const std::tm& when);
 // Writes the visible page as an 8-bit RGB PNG at the page's own size, each
 // pixel the colour the screen shows for it, into `directory`. An existing file
 // of the same name is kept: the new one gets a suffix (-2, -3, ...). The file
-// appears whole or not at all: it is written under a temporary name and then
-// renamed.
+// appears whole or not at all (pc::writeWholeHostFile).
 ScreenshotResult writeScreenshot(const pc::Graphics& graphics, const std::filesystem::path& directory,
                                  const std::tm& when);
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include "pc/dosServices.h"
 
 namespace host {
 
@@ -56,22 +59,10 @@ bool writeWindowState(const std::string& path, const WindowState& state) {
   if (path.empty()) return false;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "width " << state.width << "\nheight " << state.height << "\nfullscreen "
-        << (state.fullscreen ? 1 : 0) << "\n";
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::string text = "width " + std::to_string(state.width) + "\nheight " +
+                           std::to_string(state.height) + "\nfullscreen " + (state.fullscreen ? "1" : "0") +
+                           "\n";
+  return pc::writeWholeHostFile(path, text.data(), text.size()) == pc::WriteResult::written;
 }
 
 }  // namespace host

@@ -84,6 +84,14 @@ enum class SendResult {
   stopped,
 };
 
+// The first request to stop (pc::Machine::stopRequests) lets a message on the
+// line end whole; from this many on, linkSend stops at the next packet
+// boundary.
+constexpr int packetStopRequests = 2;
+
+// True once the requests to stop mean that no more of a message is sent.
+inline bool packetStopRequested() { return pc::Machine::current().stopRequests() >= packetStopRequests; }
+
 // Sends a message on channel `queue` (0 or 1) of the active link: splits it
 // into packets and writes them byte by byte, each after a 40 ms pause.
 SendResult linkSend(int queue, const std::uint8_t* bytes, int length);

@@ -12,10 +12,6 @@ constexpr unsigned pauseBeforeByteMs = 40;
 // A message is queued only when the queue keeps this many places to spare.
 constexpr int spareRoom = 5;
 
-// The second request to stop ends a message at its next packet boundary; the
-// first lets it end whole (the session then starts no new one).
-constexpr int hardStopRequests = 2;
-
 // Writes every queued packet byte by byte. A transmitter that does not become
 // empty within the calibrated limit ends the flush at once. A packet once
 // begun is always written whole: the exchange counts its framing from the
@@ -24,7 +20,7 @@ SendResult flush(Link& link, LinkQueue& queue) {
   setUpUart(link.base);
   LinkPacket packet;
   while (true) {
-    if (pc::machine().stopRequests() >= hardStopRequests) return SendResult::stopped;
+    if (packetStopRequested()) return SendResult::stopped;
     if (!queue.take(packet)) break;
     for (std::uint8_t byte : packet.bytes) {
       pc::delay(pauseBeforeByteMs);

@@ -62,6 +62,14 @@ void syncDirectory(const fs::path& directory) {
   ::close(fd);
 }
 
+// A file that is there and that its owner may not write: DOS's read-only
+// attribute, which no whole-file write replaces.
+bool readOnly(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  return !ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -95,8 +103,7 @@ WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size
   // how the directory search reports a file without its owner's write
   // permission; the check does not rely on the host refusing, since the
   // host's administrator may write anything.
-  const auto status = fs::status(host, ec);
-  if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+  if (readOnly(host)) {
     errno = EACCES;
     return WriteResult::cannotCreate;
   }
@@ -151,9 +158,7 @@ std::optional<std::string> hostFileUnwritable(const fs::path& path) {
   if (!fs::is_directory(directory, ec)) return "no such directory: " + directory.string();
   // The temporary file is made in the directory, so it must be open to us.
   if (::access(directory.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-  const auto status = fs::status(path, ec);
-  if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-    return std::strerror(EACCES);
+  if (readOnly(path)) return std::strerror(EACCES);
   return std::nullopt;
 }
 
