@@ -16,7 +16,7 @@ endfunction()
 
 # One test program per folder of tests/: every .cpp in the folder belongs to it.
 function(pbxcon_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -32,6 +32,9 @@ function(pbxcon_tests name)
   set(properties "")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   if(PBXCON_SANITIZE)
     # Leaks of system libraries (tests/lsan.supp) are not ours to mend.
