@@ -43,12 +43,15 @@ class CaptureTest : public ::testing::Test {
   }
 
   // A machine with its window open on `adapter` in `driver`/`mode`.
+  // The window stays open from one machine to the next: SDL's video is
+  // started once a test, as the program starts it once a run.
   void start(pc::Adapter adapter, int driver, int mode) {
     machine.reset();
-    backend.reset();
-    std::string error;
-    backend = WindowBackend::create(error);
-    ASSERT_TRUE(backend) << error;
+    if (!backend) {
+      std::string error;
+      backend = WindowBackend::create(error);
+      ASSERT_TRUE(backend) << error;
+    }
     machine = std::make_unique<pc::Machine>(*backend, pc::MachineConfig{adapter});
     machine->graphics().initgraph(driver, mode);
     backend->presentNow(*machine);
