@@ -1,10 +1,9 @@
 #include "exchange/factoryImage.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
+#include <string_view>
 
-#include "config/exchangeModel.h"
+#include "exchange/littleEndian.h"
 
 namespace exchange {
 
@@ -41,72 +40,89 @@ constexpr std::array<std::uint8_t, 3> groupMasks = {0x03, 0x0C, 0x30};
 // on; varies from line to line.
 std::uint16_t startCount(int lineIndex) { return static_cast<std::uint16_t>((lineIndex * 53 + 17) % 480); }
 
-void fillExtension(config::ExchangeImage& image, int i, bool longFormat) {
-  const config::LineRecord r = image.record(i);
-  r.setLineClass(classes[i % classes.size()]);
-  r.setLineKind(longFormat && i == recentKindLine ? recentKind : kinds[i % kinds.size()]);
-  r.setSwitchA(i % 2 == 0 ? 1 : 0);
+// A length byte, then the digits in plain ASCII.
+void setPlainDigits(std::span<std::uint8_t, image::headerSize> header, std::size_t field,
+                    std::string_view digits) {
+  header[field] = static_cast<std::uint8_t>(digits.size());
+  std::copy(digits.begin(), digits.end(), header.begin() + static_cast<std::ptrdiff_t>(field + 1));
+}
+
+// The header of an exchange of `m` before its first reset: number slots
+// empty, variant 1, no digits; every other byte 0.
+void setBlankHeader(std::span<std::uint8_t, image::headerSize> h, const ExchangeModel& m,
+                    SoftwareVersion version) {
+  std::fill(h.begin(), h.end(), std::uint8_t{0});
+  packDigits("", h.subspan(headerField::numberSlots, headerField::slotCount * headerField::slotSize));
+  h[headerField::variant] = 1;
+  h[headerField::exchangeType] = m.exchangeType;
+  h[headerField::cardCount] = m.cardCount;
+  h[headerField::lineCount] = m.lineCount;
+  h[headerField::versionMajor] = version.major;
+  h[headerField::versionMinor] = version.minor;
+}
+
+void fillExtension(std::span<std::uint8_t, image::recordSize> r, int i, bool longFormat) {
+  r[recordField::lineClass] = classes[i % classes.size()];
+  r[recordField::lineKind] = longFormat && i == recentKindLine ? recentKind : kinds[i % kinds.size()];
+  r[recordField::switchA] = i % 2 == 0 ? 1 : 0;
   if (i == 0) {
-    r.setCode("1234");
-    if (longFormat) r.setSwitchB(1);
+    packDigits("1234", r.subspan(recordField::code, recordField::codeSize));
+    if (longFormat) r[recordField::switchB] = 1;
   }
   // The second extension forwards to the operator; the fourth to a mobile.
-  if (i == 1) r.setTarget(static_cast<std::uint8_t>(config::lineNumber(0)));
+  if (i == 1) r[recordField::target] = lineNumber(0);
   if (i == 3) {
-    r.setTarget(config::record::targetExternal);
-    r.setExternalNumber("01719876543");
+    r[recordField::target] = recordField::targetExternal;
+    packDigits("01719876543", r.subspan(recordField::externalNumber, recordField::externalNumberSize));
   }
 }
 
 }  // namespace
 
 SoftwareVersion defaultVersion(int model) {
-  return config::exchangeModels.at(model).exchangeType == 1 ? typeOneVersion : typeTwoVersion;
+  return exchangeModels.at(model).exchangeType == 1 ? typeOneVersion : typeTwoVersion;
 }
 
-config::ExchangeImage factoryImage(int model, SoftwareVersion version) {
-  const config::ExchangeModel& m = config::exchangeModels.at(model);
-  config::ExchangeImage image;
-  image.applyStartupDefaults();
-  const config::ImageHeader h = image.header();
-  h.setExchangeType(m.exchangeType);
-  h.setCardCount(m.cardCount);
-  h.setLineCount(m.lineCount);
-  h.setVersionMajor(version.major);
-  h.setVersionMinor(version.minor);
-  image.resetConfiguration();
+ImageBytes factoryImage(int model, SoftwareVersion version) {
+  const ExchangeModel& m = exchangeModels.at(model);
+  ImageBytes bytes{};
+  StoredImage image(bytes);
+  const std::span<std::uint8_t, image::headerSize> h = image.header();
+  setBlankHeader(h, m, version);
+  image.factoryReset();
 
-  const bool longFormat = h.hasLongFormat();
-  h.setLanguageNumber(languageNumber);
+  const bool longFormat = image.hasLongFormat();
+  writeWord(h, headerField::languageNumber, languageNumber);
   for (const Slot& s : slots) {
-    h.setSlotDigits(s.k, s.digits);
-    h.setSlotMask(s.k, s.mask);
+    packDigits(s.digits,
+               h.subspan(headerField::numberSlots + s.k * headerField::slotSize, headerField::slotSize));
+    h[headerField::slotMasks + s.k] = s.mask;
   }
-  h.setDigitsA("0");
-  h.setDigitsB("00");
+  setPlainDigits(h, headerField::digitsA, "0");
+  setPlainDigits(h, headerField::digitsB, "00");
   if (longFormat) {
     // The special line is the operator's; calls go to the groups rather
     // than to a single target line.
-    h.setSpecialLine(1);
-    h.setTargetNumber(0);
+    h[headerField::specialLine] = 1;
+    h[headerField::targetNumber] = 0;
     const std::uint8_t present = static_cast<std::uint8_t>((1u << std::min<int>(m.lineCount, 8)) - 1);
-    for (std::size_t g = 0; g < groupMasks.size(); ++g) {
-      h.setGroupMask(static_cast<int>(g) + 1, groupMasks[g] & present);
-    }
+    for (std::size_t g = 0; g < groupMasks.size(); ++g)
+      h[headerField::groupMasks + g] = groupMasks[g] & present;
   }
 
-  for (int i = 0; i < config::lineCount; ++i) {
-    image.record(i).setIndex(static_cast<std::uint8_t>(i));
+  for (int i = 0; i < image::lineCount; ++i) {
+    const std::span<std::uint8_t, image::recordSize> r = image.record(i);
+    r[recordField::index] = static_cast<std::uint8_t>(i);
     if (!image.lineInUse(i)) continue;
-    if (i < config::firstTrunkIndex) {
-      fillExtension(image, i, longFormat);
+    if (i < image::firstTrunkIndex) {
+      fillExtension(r, i, longFormat);
     } else if (m.lineCount != 0) {
       // Incoming calls on a trunk ring the operator.
-      image.record(i).setTarget(static_cast<std::uint8_t>(config::lineNumber(0)));
+      r[recordField::target] = lineNumber(0);
     }
     image.setChargeCounter(i, startCount(i));
   }
-  return image;
+  return bytes;
 }
 
 }  // namespace exchange

@@ -1,18 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
 
-#include "config/exchangeImage.h"
+#include "exchange/storedImage.h"
 
 namespace exchange {
 
-// An exchange software version, major.minor (minor: two decimal digits).
-struct SoftwareVersion {
-  std::uint8_t major = 0;
-  std::uint8_t minor = 0;
-  friend bool operator==(const SoftwareVersion&, const SoftwareVersion&) = default;
+// One of the nine exchange models: what its header says of it.
+struct ExchangeModel {
+  std::uint8_t exchangeType;
+  std::uint8_t cardCount;
+  std::uint8_t lineCount;
 };
+
+inline constexpr std::array<ExchangeModel, 9> exchangeModels = {{
+    {1, 0, 3},
+    {1, 0, 8},
+    {1, 0, 16},
+    {1, 0, 24},
+    {2, 0, 16},
+    {2, 0, 24},
+    {2, 4, 0},
+    {2, 4, 16},
+    {2, 4, 24},
+}};
 
 // The model a simulated exchange is unless told otherwise: eight extensions,
 // type 1, no trunk cards, so with its default version it has the long format.
@@ -31,6 +43,6 @@ SoftwareVersion defaultVersion(int model);
 // format a special line and call groups. Every record carries its index and
 // every line in use a charge count.
 // Pre: 0 <= model < 9.
-config::ExchangeImage factoryImage(int model, SoftwareVersion version);
+ImageBytes factoryImage(int model, SoftwareVersion version);
 
 }  // namespace exchange

@@ -10,7 +10,7 @@ namespace {
 // with trunk cards only, and on every other.
 constexpr int lastSmallRecord = 7;
 constexpr int lastTrunkOnlyRecord = 61;
-constexpr int lastRecord = config::lineCount - 1;
+constexpr int lastRecord = image::lineCount - 1;
 
 // The calls: a linear congruential sequence picks the line and the units, so
 // that every run on the same clock gives the same counts.
@@ -46,11 +46,20 @@ std::vector<std::uint8_t> replyWith(std::uint8_t type, std::span<const std::uint
 }  // namespace
 
 SimulatedExchange::SimulatedExchange(const ExchangeOptions& options, Millis start)
-    : image_(),
+    : SimulatedExchange(options, start, nullptr) {}
+
+SimulatedExchange::SimulatedExchange(const ExchangeOptions& options, Millis start,
+                                     std::span<std::uint8_t, image::size> memory)
+    : SimulatedExchange(options, start, memory.data()) {}
+
+SimulatedExchange::SimulatedExchange(const ExchangeOptions& options, Millis start, std::uint8_t* lentMemory)
+    : image_(lentMemory ? std::span<std::uint8_t, image::size>(lentMemory, image::size)
+                        : std::span<std::uint8_t, image::size>(ownMemory_)),
       version_(options.version.value_or(defaultVersion(options.model))),
       faults_(options.faults),
       reader_(options.strictFraming) {
-  image_ = factoryImage(options.model, version_);
+  const ImageBytes factory = factoryImage(options.model, version_);
+  std::copy(factory.begin(), factory.end(), image_.bytes().begin());
   now_ = start;
   nextCallAt_ = start + callInterval;
   callState_ = callSeed + static_cast<std::uint32_t>(options.model);
@@ -72,7 +81,7 @@ void SimulatedExchange::advanceTo(Millis now) {
 
 void SimulatedExchange::makeCall() {
   std::vector<int> lines;
-  for (int i = 0; i < config::lineCount; ++i) {
+  for (int i = 0; i < image::lineCount; ++i) {
     if (image_.lineInUse(i)) lines.push_back(i);
   }
   callState_ = callState_ * callMultiplier + callIncrement;
@@ -84,12 +93,12 @@ void SimulatedExchange::makeCall() {
 }
 
 int SimulatedExchange::lastRecordIndex() const {
-  const config::ConstImageHeader h = image_.header();
-  const std::uint8_t lines = h.lineCount();
-  if ((lines == 3 || lines == 8) && h.exchangeType() == 1 && h.cardCount() == 0 && h.hasLongFormat()) {
-    return lastSmallRecord;
-  }
-  if (lines == 0 && h.exchangeType() == 2 && h.cardCount() == 4) return lastTrunkOnlyRecord;
+  const std::span<const std::uint8_t, image::headerSize> h = image_.header();
+  const std::uint8_t lines = h[headerField::lineCount];
+  const std::uint8_t type = h[headerField::exchangeType];
+  const std::uint8_t cards = h[headerField::cardCount];
+  if ((lines == 3 || lines == 8) && type == 1 && cards == 0 && image_.hasLongFormat()) return lastSmallRecord;
+  if (lines == 0 && type == 2 && cards == 4) return lastTrunkOnlyRecord;
   return lastRecord;
 }
 
@@ -152,7 +161,7 @@ std::optional<SimulatedExchange::Answer> SimulatedExchange::answerTo(
     case command::requestHeader:
       return Answer{{headerReply()}, 0};
     case command::writeCounters: {
-      const std::span<std::uint8_t> counters = image_.counterBytes();
+      const std::span<std::uint8_t, image::countersSize> counters = image_.counters();
       std::copy_n(payload.begin(), std::min(payload.size(), counters.size()), counters.begin());
       return std::nullopt;
     }
@@ -176,7 +185,7 @@ std::optional<SimulatedExchange::Answer> SimulatedExchange::answerTo(
       }
       return Answer{{headerReply()}, 0};
     case command::factoryReset:
-      image_.resetConfiguration();
+      image_.factoryReset();
       return std::nullopt;
     default:
       // The end of a send, the closing message and codes this exchange does
@@ -188,33 +197,32 @@ std::optional<SimulatedExchange::Answer> SimulatedExchange::answerTo(
 void SimulatedExchange::takeHeader(std::span<const std::uint8_t> payload) {
   // A short header leaves the long header's bytes as they were. The software
   // version is the exchange's own, whatever the console sends.
-  const std::span<std::uint8_t, config::headerSize> header = image_.header().bytes();
+  const std::span<std::uint8_t, image::headerSize> header = image_.header();
   std::copy_n(payload.begin(), std::min(payload.size(), header.size()), header.begin());
-  image_.header().setVersionMajor(version_.major);
-  image_.header().setVersionMinor(version_.minor);
+  image_.setVersion(version_);
 }
 
 std::optional<SimulatedExchange::Answer> SimulatedExchange::takeRecord(
     std::span<const std::uint8_t> payload) {
-  if (payload.empty() || payload[0] >= config::lineCount) return Answer{{refusal()}, 0};
+  if (payload.empty() || payload[0] >= image::lineCount) return Answer{{refusal()}, 0};
   const std::uint8_t index = payload[0];
-  const std::span<std::uint8_t, config::recordSize> record = image_.record(index).bytes();
+  const std::span<std::uint8_t, image::recordSize> record = image_.record(index);
   std::copy_n(payload.begin(), std::min(payload.size(), record.size()), record.begin());
   return Answer{{{reply::recordTaken, index}}, 0};
 }
 
 std::vector<std::uint8_t> SimulatedExchange::headerReply() const {
-  const std::size_t size = image_.hasLongFormat() ? config::headerSize : config::shortHeaderSize;
-  return replyWith(reply::header, image_.header().bytes().first(size));
+  const std::size_t size = image_.hasLongFormat() ? image::headerSize : image::shortHeaderSize;
+  return replyWith(reply::header, image_.header().first(size));
 }
 
 std::vector<std::uint8_t> SimulatedExchange::countersReply() const {
-  return replyWith(reply::counters, image_.bytes().subspan(config::countersOffset));
+  return replyWith(reply::counters, image_.counters());
 }
 
 std::vector<std::uint8_t> SimulatedExchange::recordReply(int index) const {
-  const std::size_t size = image_.hasLongFormat() ? config::recordSize : config::shortRecordFromExchange;
-  std::vector<std::uint8_t> message = replyWith(reply::record, image_.record(index).bytes().first(size));
+  const std::size_t size = image_.hasLongFormat() ? image::recordSize : image::shortRecordSize;
+  std::vector<std::uint8_t> message = replyWith(reply::record, image_.record(index).first(size));
   message[1] = static_cast<std::uint8_t>(index);
   return message;
 }

@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "config/exchangeImage.h"
 #include "exchange/exchangeFault.h"
 #include "exchange/exchangeProtocol.h"
 #include "exchange/factoryImage.h"
 #include "exchange/packetFraming.h"
+#include "exchange/storedImage.h"
 
 namespace exchange {
 
@@ -44,6 +44,14 @@ class SimulatedExchange {
   };
 
   explicit SimulatedExchange(const ExchangeOptions& options = {}, Millis start = 0);
+  // An exchange that keeps what it stores in `memory`, which its owner lends
+  // for the exchange's lifetime and may read and change between calls, as a
+  // test does to look at the exchange with views of its own.
+  SimulatedExchange(const ExchangeOptions& options, Millis start,
+                    std::span<std::uint8_t, image::size> memory);
+  // Not copied: the image views bytes that may be the exchange's own.
+  SimulatedExchange(const SimulatedExchange&) = delete;
+  SimulatedExchange& operator=(const SimulatedExchange&) = delete;
 
   // A byte from the console, arriving at `now`.
   void receive(std::uint8_t byte, Millis now);
@@ -64,8 +72,8 @@ class SimulatedExchange {
   std::vector<Output> takeAll();
 
   // The configuration and counters the exchange holds now.
-  const config::ExchangeImage& image() const { return image_; }
-  config::ExchangeImage& image() { return image_; }
+  const StoredImage& image() const { return image_; }
+  StoredImage& image() { return image_; }
   // The index of the last record a request for the records is answered
   // with: 7 on a small exchange with the long format, 61 on one with trunk
   // cards and no extensions, 63 on every other.
@@ -80,6 +88,9 @@ class SimulatedExchange {
     std::vector<std::vector<std::uint8_t>> messages;  // unframed
     Millis spacing = 0;                               // between the messages' due times
   };
+
+  // `lentMemory`: the first of image::size lent bytes, or null for the own.
+  SimulatedExchange(const ExchangeOptions& options, Millis start, std::uint8_t* lentMemory);
 
   void handle(const std::vector<std::uint8_t>& message);
   // The answer the command gets with no fault; applies what it carries.
@@ -96,7 +107,9 @@ class SimulatedExchange {
   std::vector<std::uint8_t> countersReply() const;
   std::vector<std::uint8_t> recordReply(int index) const;
 
-  config::ExchangeImage image_;
+  // The bytes the exchange keeps when none are lent; set before the view.
+  ImageBytes ownMemory_{};
+  StoredImage image_;
   SoftwareVersion version_;
   std::vector<Fault> faults_;
   MessageReader reader_;

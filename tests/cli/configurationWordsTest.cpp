@@ -12,6 +12,7 @@
 #include "config/exchangeImage.h"
 #include "exchange/factoryImage.h"
 #include "session/configurationFile.h"
+#include "support/consoleImageExchange.h"
 #include "support/testPaths.h"
 #include "text/languageFile.h"
 #include "text/textTable.h"
@@ -39,7 +40,7 @@ void loadLanguage(text::TextTable& table, const std::string& name) {
 }
 
 config::ExchangeImage factory(int model) {
-  return exchange::factoryImage(model, exchange::defaultVersion(model));
+  return support::consoleImageOf(exchange::factoryImage(model, exchange::defaultVersion(model)));
 }
 session::ConfigurationBytes factoryBytes(int model) { return session::configurationBytes(factory(model)); }
 

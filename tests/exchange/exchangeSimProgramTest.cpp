@@ -15,6 +15,7 @@
 
 #include "exchangeTestTools.h"
 #include "sim/tempDirectory.h"
+#include "support/consoleImageExchange.h"
 #include "support/testPaths.h"
 
 extern char** environ;
@@ -143,7 +144,7 @@ TEST(ExchangeSimProgram, ServesTheExchangeOnItsPseudoTerminal) {
   int device = openDevice(path);
   ASSERT_GE(device, 0) << path;
   writeAll(device, frame({2}));
-  const exchange::SimulatedExchange model0(exchange::ExchangeOptions{0, {}, {}});
+  const support::ConsoleImageExchange model0(exchange::ExchangeOptions{0, {}, {}});
   const auto header = model0.image().header().bytes();
   EXPECT_EQ(hex(readBytes(device, 36 * 4)), hex(frame(Bytes{23} + Bytes(header.begin(), header.end()))));
 

@@ -2,6 +2,7 @@
 
 #include "config/exchangeModel.h"
 #include "exchange/factoryImage.h"
+#include "support/consoleImageExchange.h"
 
 namespace exchangetest {
 namespace {
@@ -25,7 +26,7 @@ TEST(FactoryImage, FitsEveryModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE("model " + std::to_string(c.model) + " version " + std::to_string(c.version.major) + "." +
                  std::to_string(c.version.minor));
-    const config::ExchangeImage image = factoryImage(c.model, c.version);
+    const config::ExchangeImage image = support::consoleImageOf(factoryImage(c.model, c.version));
     const config::ConstImageHeader h = image.header();
     const config::ExchangeModel& m = config::exchangeModels[c.model];
     EXPECT_EQ(config::exchangeModelOf(h), c.model);

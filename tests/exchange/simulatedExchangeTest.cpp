@@ -5,6 +5,7 @@
 
 #include "exchange/simulatedExchange.h"
 #include "exchangeTestTools.h"
+#include "support/consoleImageExchange.h"
 
 namespace exchange {
 // Shown by the checks below when an output differs.
@@ -19,7 +20,8 @@ namespace {
 using exchange::ExchangeOptions;
 using exchange::Fault;
 using exchange::FaultKind;
-using exchange::SimulatedExchange;
+// The exchange under test, its bytes read through the console's views.
+using SimulatedExchange = support::ConsoleImageExchange;
 using exchange::SoftwareVersion;
 
 Bytes headerBytes(const SimulatedExchange& x, std::size_t size) {

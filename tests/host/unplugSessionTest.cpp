@@ -23,6 +23,7 @@
 #include "session/protocol.h"
 #include "session/session.h"
 #include "settings/settings.h"
+#include "support/consoleImageExchange.h"
 #include "support/quietScreen.h"
 #include "text/textTable.h"
 
@@ -53,7 +54,7 @@ class FarEnd {
  public:
   explicit FarEnd(Clock::time_point origin) : origin_(origin), exchange_({}, nowMillis()) {}
 
-  exchange::SimulatedExchange& exchange() { return exchange_; }
+  support::ConsoleImageExchange& exchange() { return exchange_; }
   void attach(Pty* pty) {
     pty_ = pty;
     written = 0;
@@ -88,7 +89,7 @@ class FarEnd {
   }
 
   Clock::time_point origin_;
-  exchange::SimulatedExchange exchange_;
+  support::ConsoleImageExchange exchange_;
   Pty* pty_ = nullptr;
 };
 

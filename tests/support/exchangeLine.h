@@ -1,11 +1,12 @@
 #pragma once
 
-#include "exchange/simulatedExchange.h"
 #include "sim/testMachine.h"
+#include "support/consoleImageExchange.h"
 
 namespace support {
 
-// The simulated exchange at the far end of a COM line of the test machine.
+// The simulated exchange at the far end of a COM line of the test machine,
+// its image seen through the console's views.
 // Every byte the program sends reaches the exchange when its frame has
 // crossed the line, on the virtual clock; the exchange's replies go back at
 // the times they are due, at the line's baud rate. The exchange's clock is
@@ -22,7 +23,7 @@ class ExchangeLine {
   ExchangeLine(const ExchangeLine&) = delete;
   ExchangeLine& operator=(const ExchangeLine&) = delete;
 
-  exchange::SimulatedExchange& exchange() { return exchange_; }
+  ConsoleImageExchange& exchange() { return exchange_; }
   sim::SerialPeer& peer() { return peer_; }
 
  private:
@@ -31,7 +32,7 @@ class ExchangeLine {
 
   sim::TestMachine& machine_;
   sim::SerialPeer& peer_;
-  exchange::SimulatedExchange exchange_;
+  ConsoleImageExchange exchange_;
 };
 
 }  // namespace support
