@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/drive/posixDrive.h"
 #include "pc/dosServices.h"
+#include "sim/faultDrive.h"
 #include "sim/tempDirectory.h"
 
 namespace pc {
@@ -15,11 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Drive C: is a fresh directory holding Report.Ic; nothing else is mapped.
+// Drive C: is a fresh directory holding Report.Ic, on the host's file system
+// with the test machine's faults; nothing else is mapped.
 class DosWholeFileTest : public testing::Test {
  protected:
   DosWholeFileTest() {
     put("Report.Ic", "old report");
+    auto faulty = std::make_unique<sim::FaultDrive>(std::make_unique<host::PosixDrive>());
+    drive = faulty.get();
+    dos.attachDrive(std::move(faulty));
     dos.mapDrive('C', root());
   }
 
@@ -46,6 +53,7 @@ class DosWholeFileTest : public testing::Test {
 
   sim::TempDirectory directory;
   Dos dos;
+  sim::FaultDrive* drive = nullptr;
 };
 
 using Names = std::vector<std::string>;
@@ -81,19 +89,19 @@ TEST_F(DosWholeFileTest, FullDiskLeavesTheOldFileWholeAndNothingBeside) {
   };
   for (const Case& c : cases) {
     put("Report.Ic", "old report");
-    dos.setDiskSpace(c.space);
+    drive->setDiskSpace(c.space);
     EXPECT_EQ(write("REPORT.IC", c.content), c.result) << c.what;
     EXPECT_EQ(contentOf("Report.Ic"), c.after) << c.what;
     EXPECT_EQ(names(), Names{"Report.Ic"}) << c.what;
   }
 
   // Each written file takes its share of the space.
-  dos.setDiskSpace(12);
+  drive->setDiskSpace(12);
   EXPECT_EQ(write("A.DAT", "123456"), WriteResult::written);
   EXPECT_EQ(write("B.DAT", "123456"), WriteResult::written);
   EXPECT_EQ(write("C.DAT", "1"), WriteResult::writeFailed);
   EXPECT_EQ(names(), (Names{"A.DAT", "B.DAT", "Report.Ic"}));
-  dos.setDiskSpace(std::nullopt);
+  drive->setDiskSpace(std::nullopt);
   EXPECT_EQ(write("C.DAT", "1"), WriteResult::written);
 }
 
