@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "host/drive/posixDrive.h"
 #include "host/hostDrives.h"
 #include "host/hostPrinters.h"
 #include "host/serialDevice.h"
@@ -71,9 +73,10 @@ void setProgramPath(pc::Dos& dos) {
   if (auto path = dos.dosPathOf(self)) dos.setProgramPath(*path);
 }
 
-// Maps the drives, finds the program's own path and runs the program on
+// Puts the drives on the host's file system, maps them, finds the program's own path and runs the program on
 // `machine`; its exit code.
 int runOn(pc::Machine& machine, int argc, char** argv, ProgramEntry program) {
+  machine.dos().attachDrive(std::make_unique<PosixDrive>());
   configureDrives(machine.dos(), [](const char* name) { return std::getenv(name); });
   setProgramPath(machine.dos());
   try {

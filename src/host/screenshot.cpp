@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/drive/posixDrive.h"
 #include "pc/dosServices.h"
 
 namespace host {
@@ -91,7 +92,8 @@ ScreenshotResult writeScreenshot(const pc::Graphics& graphics, const std::filesy
     result.error = "cannot make the screenshot " + path.string();
     return result;
   }
-  if (pc::writeWholeHostFile(path, png.data(), png.size()) != pc::WriteResult::written) {
+  PosixDrive drive;
+  if (pc::writeWholeHostFile(drive, path, png.data(), png.size()) != pc::WriteResult::written) {
     result.error = "cannot write the screenshot " + path.string() + ": " + std::strerror(errno);
     return result;
   }

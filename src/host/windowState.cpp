@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/drive/posixDrive.h"
 #include "pc/dosServices.h"
 
 namespace host {
@@ -62,7 +63,8 @@ bool writeWindowState(const std::string& path, const WindowState& state) {
   const std::string text = "width " + std::to_string(state.width) + "\nheight " +
                            std::to_string(state.height) + "\nfullscreen " + (state.fullscreen ? "1" : "0") +
                            "\n";
-  return pc::writeWholeHostFile(path, text.data(), text.size()) == pc::WriteResult::written;
+  PosixDrive drive;
+  return pc::writeWholeHostFile(drive, path, text.data(), text.size()) == pc::WriteResult::written;
 }
 
 }  // namespace host

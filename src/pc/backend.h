@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,71 @@ class PrinterStream {
   virtual ~PrinterStream() = default;
   virtual bool write(const void* data, std::size_t size) = 0;
   virtual void flush() {}
+};
+
+// The host's file system beneath the machine's drives. DOS turns its paths
+// into host paths and leaves opening, writing and renaming the files to the
+// drive: the real machine's drive is the host's own, the test machine's can
+// also fill up, refuse every write or die part way. Every operation that fails
+// leaves errno with the reason; the defaults fail (ENODEV), as a machine
+// without a disk would.
+class Drive {
+ public:
+  // A file made by createBeside, open for writing; negative for none.
+  using Handle = int;
+
+  virtual ~Drive() = default;
+
+  // fopen on a host path; null when it cannot be opened.
+  virtual std::FILE* open(const std::filesystem::path& path, const char* mode) {
+    (void)path, (void)mode;
+    return noDrive<std::FILE*>(nullptr);
+  }
+
+  // The steps of a whole-file write. createBeside makes a new, empty file in
+  // the directory of `target`, named after it with a suffix of its own (the
+  // name goes to `temporary`), with the permissions of `target` when it
+  // exists, else those a new file gets. write takes all of `size` bytes or
+  // fails; flush puts what was written on the disk; close ends the handle
+  // whatever happened before.
+  virtual Handle createBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
+    (void)target, (void)temporary;
+    return noDrive<Handle>(-1);
+  }
+  virtual bool write(Handle file, const void* data, std::size_t size) {
+    (void)file, (void)data, (void)size;
+    return noDrive(false);
+  }
+  virtual bool flush(Handle file) {
+    (void)file;
+    return noDrive(false);
+  }
+  virtual bool close(Handle file) {
+    (void)file;
+    return noDrive(false);
+  }
+  // Replaces `to` by `from` in one step.
+  virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    (void)from, (void)to;
+    return noDrive(false);
+  }
+  // Removes a file; what a failure leaves is the caller's to ignore.
+  virtual void remove(const std::filesystem::path& path) { (void)path; }
+  // Makes the renames in `directory` last through a power cut, where the
+  // host can.
+  virtual void syncDirectory(const std::filesystem::path& directory) { (void)directory; }
+  // Whether the user may make files in `directory`.
+  virtual bool mayCreateIn(const std::filesystem::path& directory) {
+    (void)directory;
+    return noDrive(false);
+  }
+
+ private:
+  template <typename T>
+  static T noDrive(T result) {
+    errno = ENODEV;
+    return result;
+  }
 };
 
 enum class Adapter { vga, ega, hercules, none };

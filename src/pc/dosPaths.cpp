@@ -154,7 +154,7 @@ std::FILE* Dos::open(std::string_view dosPath, const char* mode) const {
   // The host makes no difference between text and binary files.
   std::string hostMode(mode);
   hostMode.erase(std::remove(hostMode.begin(), hostMode.end(), 't'), hostMode.end());
-  return std::fopen(host->c_str(), hostMode.c_str());
+  return drive().open(*host, hostMode.c_str());
 }
 
 long Dos::fileLength(std::FILE* file) {

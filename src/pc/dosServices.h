@@ -5,11 +5,14 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "pc/backend.h"
 
 namespace pc {
 
@@ -47,19 +50,22 @@ struct FindBlock {
 // failed (a full disk). In both cases the old file is as it was.
 enum class WriteResult { written, cannotCreate, writeFailed };
 
-// The whole-file write of Dos::writeWhole on a host path: the path holds the
-// old file or the new one, whole, whatever happens during the write. A link
-// is followed to its file; a file without write permission for its owner is
-// not replaced. `diskSpace`, when given and set, is the test machine's
-// remaining disk space, used up by the write. A write that fails leaves errno
-// with the system's reason.
-WriteResult writeWholeHostFile(const std::filesystem::path& path, const void* data, std::size_t size,
-                               std::optional<std::uint64_t>* diskSpace = nullptr);
+// The whole-file write of Dos::writeWhole on a host path of `drive`: the
+// path holds the old file or the new one, whole, whatever happens during the
+// write. A link is followed to its file; a file without write permission for
+// its owner is not replaced. A write that fails leaves errno with the
+// system's reason.
+WriteResult writeWholeHostFile(Drive& drive, const std::filesystem::path& path, const void* data,
+                               std::size_t size);
+// The same on the current machine's drive.
+WriteResult writeWholeHostFile(const std::filesystem::path& path, const void* data, std::size_t size);
 
-// Why a whole-file write to `path` could not even begin (its directory
-// missing or closed to the user, the path a directory, a file its owner may
-// not write), in the system's words; nothing when it may be tried. Asked
-// before work whose result would be lost.
+// Why a whole-file write to `path` on `drive` could not even begin (its
+// directory missing or closed to the user, the path a directory, a file its
+// owner may not write), in the system's words; nothing when it may be tried.
+// Asked before work whose result would be lost.
+std::optional<std::string> hostFileUnwritable(Drive& drive, const std::filesystem::path& path);
+// The same on the current machine's drive.
 std::optional<std::string> hostFileUnwritable(const std::filesystem::path& path);
 
 struct DosDateTime {
@@ -77,6 +83,11 @@ class Dos {
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
+
+  // The host's file system that every drive letter lies on; until one is
+  // attached, nothing can be opened or written.
+  void attachDrive(std::unique_ptr<Drive> drive) { drive_ = std::move(drive); }
+  Drive& drive() const { return *drive_; }
 
   // Drive letters 'A' to 'Z' map to host directories. Mapping a drive makes
   // its root its current directory.
@@ -117,9 +128,6 @@ class Dos {
   // A read-only file (no write permission for its owner) is not replaced:
   // cannotCreate, as DOS answers.
   WriteResult writeWhole(std::string_view dosPath, const void* data, std::size_t size) const;
-  // The test machine's full disk: writes fail once this many bytes more
-  // have been written by writeWhole (nothing: no limit).
-  void setDiskSpace(std::optional<std::uint64_t> bytes) { diskSpace_ = bytes; }
 
   // filelength: the length of an open file without moving its position; -1
   // on failure.
@@ -178,7 +186,7 @@ class Dos {
   bool breakIgnored_ = false;
   std::string programPath_;
   std::optional<DosDateTime> fixedTime_;
-  mutable std::optional<std::uint64_t> diskSpace_;
+  std::unique_ptr<Drive> drive_ = std::make_unique<Drive>();
 };
 
 }  // namespace pc

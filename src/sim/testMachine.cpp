@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "host/drive/posixDrive.h"
 #include "sim/png.h"
 
 namespace sim {
@@ -24,6 +25,9 @@ TestMachine::TestMachine(const TestMachineConfig& config) {
   machine_->setPrinterStream(std::move(stream));
 
   pc::Dos& dos = machine_->dos();
+  auto drive = std::make_unique<FaultDrive>(std::make_unique<host::PosixDrive>());
+  drive_ = drive.get();
+  dos.attachDrive(std::move(drive));
   dos.mapDrive('C', root());
   dos.setCurrentFromHost(root());
   dos.setFreeMemory(config.freeMemory);

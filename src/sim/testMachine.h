@@ -10,6 +10,7 @@
 #include "pc/dosServices.h"
 #include "pc/machine.h"
 #include "sim/capturedConsole.h"
+#include "sim/faultDrive.h"
 #include "sim/recordingPrinter.h"
 #include "sim/recordingPrinterStream.h"
 #include "sim/serialPeer.h"
@@ -82,12 +83,16 @@ class TestMachine {
   std::string readFile(std::string_view path) const;
   bool fileExists(std::string_view path) const;
   void makeDirectory(std::string_view path) const;
+  // The drive beneath every drive letter: the host's file system, with the
+  // faults a test sets (a full disk, a write-protected one).
+  FaultDrive& drive() { return *drive_; }
 
  private:
   TempDirectory root_;
   SimBackend backend_;
   std::unique_ptr<pc::Machine> machine_;
   CapturedConsole* console_ = nullptr;
+  FaultDrive* drive_ = nullptr;  // owned by the machine's DOS
   RecordingPrinterStream* printerStream_ = nullptr;
   // Owned by the machine's UARTs and printer ports.
   std::array<SerialPeer*, 4> peers_{};

@@ -224,7 +224,7 @@ TEST(ChargesMenu, ReportToAFileInTheCurrentDirectory) {
   // A name that cannot be written, and a disk that fills up, are reported.
   for (const char* name : {"NODIR\\X.TXT", "FULL.TXT"}) {
     SCOPED_TRACE(name);
-    run.machine().machine().dos().setDiskSpace(std::string(name) == "FULL.TXT" ? 100 : 1000000);
+    run.machine().drive().setDiskSpace(std::string(name) == "FULL.TXT" ? 100 : 1000000);
     run.runEntry('P');
     run.user().key(enter);
     run.user().typeText(name);

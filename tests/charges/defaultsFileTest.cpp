@@ -202,10 +202,10 @@ TEST_F(DefaultsFile, AFailedWriteLeavesTheOldFile) {
   const std::string old = defaultsBytes(2.0f, "old", "");
   machine.writeFile("PBX\\DEFAULT.DAT", old);
   charges.settings.costPerUnit = 3.0f;
-  machine.machine().dos().setDiskSpace(40);
+  machine.drive().setDiskSpace(40);
   charges::writeDefaultsFile();
   EXPECT_EQ(machine.readFile("PBX\\DEFAULT.DAT"), old);
-  machine.machine().dos().setDiskSpace(std::nullopt);
+  machine.drive().setDiskSpace(std::nullopt);
   charges::writeDefaultsFile();
   EXPECT_EQ(machine.readFile("PBX\\DEFAULT.DAT"), defaultsBytes(3.0f, "", ""));
 }

@@ -61,11 +61,8 @@ WriterRun runWriter(const std::string& kind, const fs::path& directory, int gene
                     std::optional<int> killAt = std::nullopt) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "PBXCON_KILL_AT_STEP=", 20) != 0 && std::strncmp(*e, "TMPDIR=", 7) != 0) {
-      env.emplace_back(*e);
-    }
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
   }
-  if (killAt) env.push_back("PBXCON_KILL_AT_STEP=" + std::to_string(*killAt));
   // The writer's test machine makes a temporary directory of its own, which
   // a killed writer cannot remove: it goes with this one.
   const sim::TempDirectory writerTemporaries;
@@ -73,12 +70,14 @@ WriterRun runWriter(const std::string& kind, const fs::path& directory, int gene
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string program = CRASH_SAFETY_WRITER, dir = directory.string(), gen = std::to_string(generation);
-  std::string kindArg = kind;
-  char* argv[] = {program.data(), kindArg.data(), dir.data(), gen.data(), nullptr};
+  std::vector<std::string> args = {CRASH_SAFETY_WRITER, kind, directory.string(), std::to_string(generation)};
+  if (killAt) args.push_back(std::to_string(*killAt));
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+  const int spawned = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
   EXPECT_EQ(spawned, 0) << std::strerror(spawned);
   WriterRun run;
   if (spawned != 0) return run;

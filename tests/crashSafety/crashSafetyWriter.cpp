@@ -1,15 +1,17 @@
 // One save of the program, made by its own writer on a test machine whose
 // drive C: is the host directory given, so that a test may kill it part way
-// (PBXCON_KILL_AT_STEP) and look at what the disk kept.
+// and look at what the disk kept.
 //
-//   crashSafetyWriter KIND DIRECTORY GENERATION
+//   crashSafetyWriter KIND DIRECTORY GENERATION [KILL_AT_STEP]
 //
 // KIND: configuration (saves A.IC), oldConfiguration (writes an old-form A.IC
 // plainly, for a conversion to start from), conversion (loads the old-form
 // A.IC, which converts and rewrites it), settings (PBXCON.CFG, which must exist,
 // and PBXCON.WIN), defaults (DEFAULT.DAT), report (the charge report into
 // REPORT.TXT). GENERATION (0 to 9) varies the content, so that two
-// generations write different files.
+// generations write different files. KILL_AT_STEP, when given, is the step
+// of the whole-file writes at which the test machine's drive kills the
+// process (sim::FaultDrive::killAtStep).
 //
 // Exit status: 0 when the writer wrote, 1 when it did not, 2 on a usage
 // error.
@@ -152,8 +154,8 @@ bool sendReport(Program& p, int generation) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s KIND DIRECTORY GENERATION\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s KIND DIRECTORY GENERATION [KILL_AT_STEP]\n", argv[0]);
     return 2;
   }
   // A save that waits for the user it will never get fails the test
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
   const std::string_view kind = argv[1];
   const int generation = std::atoi(argv[3]);
   Program p(argv[2]);
+  if (argc == 5) p.tm.drive().killAtStep(std::atol(argv[4]));
   bool written = false;
   if (kind == "configuration") {
     written = saveConfiguration(p, generation);

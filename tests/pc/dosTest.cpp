@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
+#include "host/drive/posixDrive.h"
 #include "pc/dosServices.h"
 #include "sim/tempDirectory.h"
 
@@ -26,6 +28,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 class DosPathTest : public testing::Test {
  protected:
   void SetUp() override {
+    dos.attachDrive(std::make_unique<host::PosixDrive>());
     for (const char* dir : {"c/work/sub", "c/Other", "d/data", "outside"})
       fs::create_directories(root() / dir);
     writeFile(root() / "c/default.lgn", "lgn");

@@ -2,12 +2,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/drive/posixDrive.h"
 #include "pc/dosServices.h"
+#include "sim/faultDrive.h"
 #include "sim/tempDirectory.h"
 
 namespace pc {
@@ -15,11 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Drive C: is a fresh directory holding Report.Ic; nothing else is mapped.
+// Drive C: is a fresh directory holding Report.Ic, on the host's file system
+// with the test machine's faults; nothing else is mapped.
 class DosWholeFileTest : public testing::Test {
  protected:
   DosWholeFileTest() {
     put("Report.Ic", "old report");
+    auto faulty = std::make_unique<sim::FaultDrive>(std::make_unique<host::PosixDrive>());
+    drive = faulty.get();
+    dos.attachDrive(std::move(faulty));
     dos.mapDrive('C', root());
   }
 
@@ -46,6 +55,7 @@ class DosWholeFileTest : public testing::Test {
 
   sim::TempDirectory directory;
   Dos dos;
+  sim::FaultDrive* drive = nullptr;
 };
 
 using Names = std::vector<std::string>;
@@ -81,19 +91,23 @@ TEST_F(DosWholeFileTest, FullDiskLeavesTheOldFileWholeAndNothingBeside) {
   };
   for (const Case& c : cases) {
     put("Report.Ic", "old report");
-    dos.setDiskSpace(c.space);
+    drive->setDiskSpace(c.space);
+    errno = 0;
     EXPECT_EQ(write("REPORT.IC", c.content), c.result) << c.what;
+    if (c.result != WriteResult::written) {
+      EXPECT_EQ(errno, ENOSPC) << c.what << ": the reason outlives the clean-up";
+    }
     EXPECT_EQ(contentOf("Report.Ic"), c.after) << c.what;
     EXPECT_EQ(names(), Names{"Report.Ic"}) << c.what;
   }
 
   // Each written file takes its share of the space.
-  dos.setDiskSpace(12);
+  drive->setDiskSpace(12);
   EXPECT_EQ(write("A.DAT", "123456"), WriteResult::written);
   EXPECT_EQ(write("B.DAT", "123456"), WriteResult::written);
   EXPECT_EQ(write("C.DAT", "1"), WriteResult::writeFailed);
   EXPECT_EQ(names(), (Names{"A.DAT", "B.DAT", "Report.Ic"}));
-  dos.setDiskSpace(std::nullopt);
+  drive->setDiskSpace(std::nullopt);
   EXPECT_EQ(write("C.DAT", "1"), WriteResult::written);
 }
 
@@ -123,6 +137,50 @@ TEST_F(DosWholeFileTest, LinkInsideTheDriveStaysALinkToTheNewFile) {
   ASSERT_EQ(write("LATEST.IC", "through the link"), WriteResult::written);
   EXPECT_TRUE(fs::is_symlink(root() / "Latest.Ic"));
   EXPECT_EQ(contentOf("Report.Ic"), "through the link");
+}
+
+TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
+  drive->setReadOnly(true);
+  EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::cannotCreate);
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_EQ(dos.open("NEW.DAT", "wb"), nullptr);
+  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::string(std::strerror(EROFS)));
+  std::FILE* file = dos.open("REPORT.IC", "rb");
+  EXPECT_NE(file, nullptr) << "reading needs no write permission";
+  if (file) std::fclose(file);
+  EXPECT_EQ(contentOf("Report.Ic"), "old report");
+  EXPECT_EQ(names(), Names{"Report.Ic"});
+
+  drive->setReadOnly(false);
+  EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::written);
+  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::nullopt);
+}
+
+// A process killed at step N dies with the file in the state of that step, so
+// the steps must come as the parts of the file are written.
+TEST_F(DosWholeFileTest, AWriteTakesAStepForEachPartAndEachStageOfTheSwap) {
+  struct Case {
+    std::size_t size;
+    long steps;  // made, the parts, flushed, closed, renamed, directory synced
+  };
+  for (const Case c : {Case{0, 5}, Case{512, 6}, Case{1100, 8}}) {
+    const long before = drive->steps();
+    ASSERT_EQ(write("REPORT.IC", std::string(c.size, 'x')), WriteResult::written) << c.size;
+    EXPECT_EQ(drive->steps() - before, c.steps) << c.size << " bytes";
+  }
+}
+
+TEST(DosWithoutDriveTest, OpensAndWritesNothing) {
+  sim::TempDirectory directory;
+  std::ofstream(directory.path() / "A.DAT") << "a";
+  Dos dos;
+  dos.mapDrive('C', directory.path());
+  errno = 0;
+  EXPECT_EQ(dos.open("A.DAT", "rb"), nullptr);
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_EQ(dos.writeWhole("A.DAT", "b", 1), WriteResult::cannotCreate);
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_NE(hostFileUnwritable(dos.drive(), directory.path() / "A.DAT"), std::nullopt);
 }
 
 }  // namespace

@@ -325,7 +325,7 @@ TEST_F(ConfigurationFileTest, SaveThatFailsLeavesTheOldFileWhole) {
       {"too long", std::nullopt, "KEEPKEEPK", SaveResult::cannotCreate, {"ask <5>", "message <7>"}},
   };
   for (const Case& c : cases) {
-    tm.machine().dos().setDiskSpace(c.diskSpace);
+    tm.drive().setDiskSpace(c.diskSpace);
     EXPECT_EQ(save(c.name), c.result) << c.what;
     EXPECT_EQ(screen.log, c.log) << c.what;
     EXPECT_EQ(tm.readFile("KEEP.IC"), "the old file") << c.what;
@@ -333,7 +333,7 @@ TEST_F(ConfigurationFileTest, SaveThatFailsLeavesTheOldFileWhole) {
         << c.what << ": nothing else is left behind";
   }
 
-  tm.machine().dos().setDiskSpace(configurationFileSize);
+  tm.drive().setDiskSpace(configurationFileSize);
   EXPECT_EQ(save("keep"), SaveResult::saved);
   EXPECT_EQ(fileBytes("KEEP.IC"), imageBytes()) << "an existing file keeps its spelling";
 }
@@ -403,7 +403,7 @@ TEST_F(ConfigurationFileTest, OldFileThatCannotBeRewrittenIsStillTestedAndLoaded
   std::vector<std::uint8_t> old(oldConfigurationFileSize, 0x33);
   setModel(old.data(), 1, 0, 3);
   tm.writeFile("RO.IC", bytesText(old));
-  tm.machine().dos().setDiskSpace(0);
+  tm.drive().setDiskSpace(0);
 
   ASSERT_EQ(load("C:\\RO.IC"), LoadResult::convertedNotRewritten);
   EXPECT_EQ(screen.log, (Log{"choose <1> .IC", "status <258>", "close", "status <6>", "close", "message <7>",

@@ -67,7 +67,7 @@ TEST(SettingsFileSafety, FullDiskLeavesBothFilesWhole) {
   twoWindows(rig);
 
   for (std::uint64_t space : {0, 60, 126 + 20}) {
-    rig.tm.machine().dos().setDiskSpace(space);
+    rig.tm.drive().setDiskSpace(space);
     settings::writeSettingsFiles();
     if (space < 126) {
       EXPECT_EQ(rig.tm.readFile(settingsName), settingsBytes) << space << " bytes free";
