@@ -7,8 +7,7 @@
 #include <filesystem>
 
 #include "cli/cliFiles.h"
-#include "cli/cp437.h"
-#include "config/exchangeModel.h"
+#include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
 #include "ledger/reportFormats.h"
 #include "ledger/usage.h"
@@ -17,18 +16,6 @@
 namespace cli {
 
 namespace {
-
-std::string timeText(int year, int month, int day, int hour, int minute, int second) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-  return text;
-}
-
-// A text field of the charge settings (code page 437, 0-terminated) as UTF-8.
-template <std::size_t n>
-std::string fieldText(const std::array<char, n>& field) {
-  return cp437ToUtf8(std::string(field.data(), std::find(field.begin(), field.end(), '\0')));
-}
 
 // A host file's modification time as local time.
 std::optional<std::string> modifiedAt(const std::string& path, std::string& error) {
@@ -41,8 +28,8 @@ std::optional<std::string> modifiedAt(const std::string& path, std::string& erro
   const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
   std::tm local{};
   localtime_r(&t, &local);
-  return timeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                  local.tm_sec);
+  return ledger::timeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec);
 }
 
 }  // namespace
@@ -50,18 +37,9 @@ std::optional<std::string> modifiedAt(const std::string& path, std::string& erro
 ledger::Reading readingOf(const config::ExchangeImage& image, const charges::ChargeSettings& settings,
                           std::int64_t costMicros, const std::string& exchange, ledger::Kind kind) {
   const pc::DosDateTime now = pc::localDateTime();
-  ledger::Reading r;
-  r.exchange = exchange;
-  r.takenAt = timeText(now.year, now.month, now.day, now.hour, now.minute, now.second);
-  r.kind = kind;
-  r.model = cp437ToUtf8(config::modelName(image.header()));
-  r.costMicros = costMicros;
-  r.currency = fieldText(settings.currencyText);
-  r.heading = fieldText(settings.reportHeading);
-  for (int i = 0; i < config::lineCount; ++i) {
-    if (image.lineInUse(i)) r.counters.push_back({config::lineNumber(i), image.chargeCounter(i)});
-  }
-  return r;
+  return ledger::readingOf(image, settings, costMicros, exchange,
+                           ledger::timeText(now.year, now.month, now.day, now.hour, now.minute, now.second),
+                           kind);
 }
 
 bool recordReading(const std::string& path, const ledger::Reading& reading, std::string& error) {

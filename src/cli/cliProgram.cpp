@@ -26,6 +26,7 @@
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
 #include "config/imageLayout.h"
+#include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
 #include "link/link.h"
 #include "pc/codePage437.h"
@@ -685,9 +686,7 @@ constexpr double micros = 1e6;
 // entry takes at most six characters, so six digits give it back.
 std::int64_t microCost(const Options& o, float stored) {
   if (o.cost) return std::llround(*o.cost * micros);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(stored));
-  return std::llround(std::strtod(text, nullptr) * micros);
+  return ledger::costMicrosOf(stored);
 }
 
 std::string csvText(const config::ExchangeImage& image, std::int64_t costMicros, int line) {
@@ -773,10 +772,7 @@ std::string showCommandLine(const Cli& c) {
 
 std::string nowText() {
   const pc::DosDateTime t = pc::localDateTime();
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return text;
+  return ledger::timeText(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 void backupCommand(Cli& c, const Options& o) {
