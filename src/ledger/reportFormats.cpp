@@ -129,6 +129,7 @@ std::string chartSvg(const Usage& usage) {
            "\" font-size=\"12\" text-anchor=\"end\">" + html(periods.back()) + "</text>\n";
   }
   std::size_t n = 0;
+  std::string legend;
   for (const auto& [key, points] : series) {
     std::string path;
     for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -136,11 +137,14 @@ std::string chartSvg(const Usage& usage) {
       const std::int64_t units = point == points.end() ? 0 : point->second;
       path += (path.empty() ? "M" : " L") + std::to_string(x(i)) + " " + std::to_string(y(units));
     }
-    svg += "<path d=\"" + path + "\" stroke=\"" + lineColour(n++, series.size()) +
-           "\" stroke-width=\"2\" fill=\"none\"><title>" + html(key.first) + " line " +
-           std::to_string(key.second) + "</title></path>\n";
+    const std::string colour = lineColour(n++, series.size());
+    const std::string name = html(key.first) + " line " + std::to_string(key.second);
+    svg += "<path d=\"" + path + "\" stroke=\"" + colour + "\" stroke-width=\"2\" fill=\"none\"><title>" +
+           name + "</title></path>\n";
+    legend += "<span style=\"color: " + colour + "\">&#9632; " + name + "</span>\n";
   }
-  return svg + "</svg>\n";
+  // The legend names each line by its colour, also on paper.
+  return svg + "</svg>\n<p class=\"legend\">\n" + legend + "</p>\n";
 }
 
 }  // namespace
@@ -202,6 +206,8 @@ std::string reportHtml(const Usage& usage, const std::string& title) {
                     "th, td { border: 1px solid #444; padding: 2px 8px; text-align: right; }\n"
                     "caption { text-align: left; font-weight: bold; }\n"
                     "section { break-inside: avoid; }\n"
+                    ".legend span { margin-right: 12px; white-space: nowrap; }\n"
+                    "@media print { * { print-color-adjust: exact; -webkit-print-color-adjust: exact; } }\n"
                     "</style>\n</head>\n<body>\n<h1>" +
                     html(title) + "</h1>\n";
   out += chartSvg(usage);
