@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace ledger {
@@ -55,7 +56,6 @@ class Statement {
     sqlite3_clear_bindings(statement_);
     return done;
   }
-  bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
   std::string text(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
@@ -225,36 +225,48 @@ bool LedgerFile::add(const std::vector<Reading>& readings, std::string& error) {
 
 std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exchange,
                                                          std::string& error) const {
-  Statement query(
+  // Two plain scans instead of one sorted join: the counters come in the
+  // order of their primary key, which needs no sorting however many there
+  // are.
+  Statement readingQuery(
       db_,
-      "SELECT r.id, r.exchange, r.taken_at, r.kind, r.model, r.cost_micros, r.currency, r.heading, "
-      "c.line, c.value FROM readings r LEFT JOIN counters c ON c.reading_id = r.id "
-      "WHERE ?1 = '' OR r.exchange = ?1 ORDER BY r.taken_at, r.id, c.line");
-  if (!query.ok()) {
+      "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
+      "WHERE ?1 = '' OR exchange = ?1 ORDER BY taken_at, id");
+  Statement counterQuery(db_, "SELECT reading_id, line, value FROM counters ORDER BY reading_id, line");
+  if (!readingQuery.ok() || !counterQuery.ok()) {
     error = failure(db_, "the ledger");
     return std::nullopt;
   }
-  query.bind(1, exchange);
+  readingQuery.bind(1, exchange);
   std::vector<Reading> out;
-  std::int64_t lastId = -1;
+  std::unordered_map<std::int64_t, std::size_t> positionOf;
   int result = SQLITE_ROW;
-  while ((result = query.step()) == SQLITE_ROW) {
-    if (query.integer(0) != lastId) {
-      lastId = query.integer(0);
-      Reading r;
-      r.exchange = query.text(1);
-      r.takenAt = query.text(2);
-      r.kind = query.text(3) == kindName(Kind::reset) ? Kind::reset : Kind::reading;
-      r.model = query.text(4);
-      r.costMicros = query.integer(5);
-      r.currency = query.text(6);
-      r.heading = query.text(7);
-      out.push_back(std::move(r));
+  while ((result = readingQuery.step()) == SQLITE_ROW) {
+    positionOf[readingQuery.integer(0)] = out.size();
+    Reading r;
+    r.exchange = readingQuery.text(1);
+    r.takenAt = readingQuery.text(2);
+    r.kind = readingQuery.text(3) == kindName(Kind::reset) ? Kind::reset : Kind::reading;
+    r.model = readingQuery.text(4);
+    r.costMicros = readingQuery.integer(5);
+    r.currency = readingQuery.text(6);
+    r.heading = readingQuery.text(7);
+    out.push_back(std::move(r));
+  }
+  if (result == SQLITE_DONE) {
+    std::int64_t lastId = -1;
+    Reading* into = nullptr;
+    while ((result = counterQuery.step()) == SQLITE_ROW) {
+      const std::int64_t id = counterQuery.integer(0);
+      if (id != lastId) {
+        lastId = id;
+        const auto found = positionOf.find(id);
+        into = found == positionOf.end() ? nullptr : &out[found->second];
+      }
+      if (into)
+        into->counters.push_back(
+            {static_cast<int>(counterQuery.integer(1)), static_cast<unsigned>(counterQuery.integer(2))});
     }
-    // A reading without counters (an exchange with no line in use).
-    if (query.isNull(8)) continue;
-    out.back().counters.push_back(
-        {static_cast<int>(query.integer(8)), static_cast<unsigned>(query.integer(9))});
   }
   if (result != SQLITE_DONE) {
     error = failure(db_, "the ledger");

@@ -1,7 +1,7 @@
 #include "ledger/usage.h"
 
+#include <algorithm>
 #include <map>
-#include <tuple>
 #include <utility>
 
 namespace ledger {
@@ -30,45 +30,68 @@ std::string costText(std::int64_t costMicros) {
 
 Usage computeUsage(const std::vector<Reading>& readings, const ReportQuery& query) {
   const std::size_t periodLength = query.by == Period::day ? 10 : 7;
-  std::map<LineKey, std::pair<unsigned, std::string>> last;  // value and time
-  std::map<RowKey, UsageRow> rows;
+  // The last value of each line, by exchange and line number.
+  struct Last {
+    bool known = false;
+    unsigned value = 0;
+    const std::string* takenAt = nullptr;
+  };
+  std::map<std::string, std::vector<Last>> last;
+  // The rows of each exchange and period, by line number; a slot that no
+  // reading filled stays out of the usage.
+  struct Slot {
+    bool filled = false;
+    UsageRow row;
+  };
+  std::map<std::pair<std::string, std::string>, std::vector<Slot>> periods;
   Usage usage;
   for (const Reading& r : readings) {
     const std::string date = r.takenAt.substr(0, 10);
     const bool inRange = (query.from.empty() || date >= query.from) && (query.to.empty() || date <= query.to);
+    std::vector<Last>& lines = last[r.exchange];
+    std::vector<Slot>* rows = inRange && r.kind == Kind::reading
+                                  ? &periods[{r.exchange, r.takenAt.substr(0, periodLength)}]
+                                  : nullptr;
     for (const LineCounter& c : r.counters) {
-      const auto before = last.find({r.exchange, c.line});
+      const auto line = static_cast<std::size_t>(std::max(c.line, 0));
+      if (line >= lines.size()) lines.resize(line + 1);
+      Last& before = lines[line];
       std::int64_t units = 0;
       // A counter written by pbxcon starts the count anew; so does the
       // first reading of a line, as nothing says what came before it.
-      if (r.kind == Kind::reading && before != last.end()) {
-        const unsigned previous = before->second.first;
-        if (c.value >= previous) {
-          units = c.value - previous;
-        } else if (previous >= wrapHigh && c.value < wrapLow) {
-          units = c.value + counterModulus - previous;
+      if (r.kind == Kind::reading && before.known) {
+        if (c.value >= before.value) {
+          units = c.value - before.value;
+        } else if (before.value >= wrapHigh && c.value < wrapLow) {
+          units = c.value + counterModulus - before.value;
         } else {
           units = c.value;
           if (inRange) {
             usage.notes.push_back(lineText(r.exchange, c.line) + ": the counter went down from " +
-                                  std::to_string(previous) + " to " + std::to_string(c.value) + " between " +
-                                  before->second.second + " and " + r.takenAt +
+                                  std::to_string(before.value) + " to " + std::to_string(c.value) +
+                                  " between " + *before.takenAt + " and " + r.takenAt +
                                   " without a reset by pbxcon; counted from 0");
           }
         }
       }
-      last[{r.exchange, c.line}] = {c.value, r.takenAt};
-      if (!inRange || r.kind == Kind::reset) continue;
-      UsageRow& row = rows[{r.exchange, r.takenAt.substr(0, periodLength), c.line}];
+      before = {true, c.value, &r.takenAt};
+      if (!rows) continue;
+      if (line >= rows->size()) rows->resize(line + 1);
+      (*rows)[line].filled = true;
+      UsageRow& row = (*rows)[line].row;
+      row.line = c.line;
       row.units += units;
       row.costMicros += units * r.costMicros;
       row.currency = r.currency;
     }
   }
-  usage.rows.reserve(rows.size());
-  for (auto& [key, row] : rows) {
-    std::tie(row.exchange, row.period, row.line) = key;
-    usage.rows.push_back(std::move(row));
+  for (auto& [key, slots] : periods) {
+    for (Slot& slot : slots) {
+      if (!slot.filled) continue;
+      slot.row.exchange = key.first;
+      slot.row.period = key.second;
+      usage.rows.push_back(std::move(slot.row));
+    }
   }
   return usage;
 }

@@ -176,6 +176,18 @@ TEST_F(LedgerTest, FileIsVersionedAndRefusesWhatItCannotRead) {
   EXPECT_FALSE(ledger::LedgerFile::open(path, true, error));
   EXPECT_NE(error.find("newer"), std::string::npos) << error;
 
+  // A file of an older version is migrated forward on opening.
+  const std::string older = (directory / "older.db").string();
+  ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(
+      db, "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (0)",
+      nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  auto migrated = ledger::LedgerFile::open(older, false, error);
+  ASSERT_TRUE(migrated) << error;
+  EXPECT_EQ(migrated->version(), ledger::schemaVersion);
+  EXPECT_TRUE(migrated->add(generateHistory(1).readings[0], error)) << error;
+
   const std::string other = (directory / "other.db").string();
   std::ofstream(other) << "not a database at all, but long enough to have a header of some sort........";
   EXPECT_FALSE(ledger::LedgerFile::open(other, true, error));
