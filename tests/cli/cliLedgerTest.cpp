@@ -139,3 +139,45 @@ TEST(CliLedger, ImportTakesCountersFilesAtTheirModificationTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliLedgerOptions, WrongLedgerAndHistoryCommandLinesAreRefused) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* error;  // a part of the message; empty: accepted
+  };
+  const std::vector<Case> cases{
+      {{"ledger"}, "ledger needs what to do"},
+      {{"ledger", "print"}, "ledger needs what to do"},
+      {{"ledger", "report", "--by", "week"}, "--by takes day or month"},
+      {{"ledger", "report", "--from", "2026-13-01"}, "--from needs a date"},
+      {{"ledger", "report", "--from", "2026-03-02", "--to", "2026-03-01"}, "comes after --to"},
+      {{"ledger", "report", "--reset"}, "takes no option --reset"},
+      {{"ledger", "import"}, "needs counters files"},
+      {{"backup"}, "backup needs --history DIR"},
+      {{"history", "--since", "yesterday"}, "--since needs a date"},
+      {{"send", "--from-history", "HEAD", "A.IC"}, "no file with --from-history"},
+      {{"send", "A.IC", "--history", "H"}, "--history only with --from-history"},
+      {{"ledger", "report", "--html", "--by=day", "--from", "2026-01-01", "-o", "R.HTML"}, ""},
+      {{"ledger", "import", "A.CNT", "B.CNT", "--exchange", "office"}, ""},
+      {{"send", "--from-history", "HEAD~2", "--history", "H", "--dry-run"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (std::string_view a : c.arguments) joined += std::string(a) + " ";
+    SCOPED_TRACE(joined);
+    cli::Options options;
+    std::string error;
+    const bool accepted = cli::parseOptions(c.arguments, options, error);
+    EXPECT_EQ(accepted, std::string_view(c.error).empty()) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  cli::Options options;
+  std::string error;
+  ASSERT_TRUE(cli::parseOptions({"ledger", "import", "A.CNT", "B.CNT"}, options, error));
+  EXPECT_EQ(options.command, cli::Command::ledgerImport);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"A.CNT", "B.CNT"}));
+}
+
+}  // namespace
