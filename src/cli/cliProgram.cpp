@@ -760,13 +760,14 @@ void countersResetCommand(Cli& c, const Options& o) {
 
 // The command git runs to show a configuration file in words: this
 // program's show.
-std::string showCommandLine(const Cli& c) {
+// git runs it with a shell: the path is quoted, a quote in it closed,
+// escaped and opened again.
+std::string showCommandLine() {
   const auto self = pc::machine().dos().hostPath(pc::machine().dos().programPath());
   std::string quoted = "'";
   for (char ch : self ? fs::absolute(*self).string() : std::string(programName)) {
     quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
   }
-  static_cast<void>(c);
   return quoted + "' show";
 }
 
@@ -778,7 +779,7 @@ std::string nowText() {
 void backupCommand(Cli& c, const Options& o) {
   const std::string directory = historyDirectory(o);
   std::string error;
-  if (!prepareHistory(directory, showCommandLine(c), error)) fail(fileError, error);
+  if (!prepareHistory(directory, showCommandLine(), error)) fail(fileError, error);
   c.connect(o.port);
   c.fetch();
   const session::ConfigurationBytes fetched = session::configurationBytes(c.image);
