@@ -163,6 +163,22 @@ TEST_F(LedgerTest, FallsOfACounterAreWrapsResetsOrUnexplained) {
   }
 }
 
+TEST_F(LedgerTest, ExchangesAreCountedApartThoughTheirReadingsInterleave) {
+  using ledger::Kind;
+  const std::vector<ledger::Reading> readings{
+      {"a", "2026-01-01 10:00:00", Kind::reading, "m", 100000, "EUR", "", {{21, 5000}}},
+      {"b", "2026-01-01 10:00:01", Kind::reading, "m", 200000, "CHF", "", {{21, 10}}},
+      {"a", "2026-01-02 10:00:00", Kind::reading, "m", 100000, "EUR", "", {{21, 5030}}},
+      {"b", "2026-01-02 10:00:01", Kind::reading, "m", 200000, "CHF", "", {{21, 14}}},
+  };
+  const ledger::Usage usage = ledger::computeUsage(readings, {"", "", ledger::Period::day});
+  EXPECT_TRUE(usage.notes.empty());
+  std::map<std::string, std::int64_t> units;
+  for (const ledger::UsageRow& row : usage.rows) units[row.exchange + " " + row.period] = row.units;
+  EXPECT_EQ(units, (std::map<std::string, std::int64_t>{
+                       {"a 2026-01-01", 0}, {"a 2026-01-02", 30}, {"b 2026-01-01", 0}, {"b 2026-01-02", 4}}));
+}
+
 TEST_F(LedgerTest, FileIsVersionedAndRefusesWhatItCannotRead) {
   {
     ledger::LedgerFile file = openLedger();
