@@ -47,8 +47,17 @@ TEST(CliHistory, BackupsCommitChangesOnlyAndSendFromHistoryRestoresTheFirst) {
   const std::string message = git(history, {"log", "-1", "--format=%B"});
   EXPECT_NE(message.find("Line 23:\n  Device: "), std::string::npos) << message;
 
+  // Commits are dated by the machine's clock, which stands at 1995-06-12.
   ASSERT_EQ(cli.run({"history", "--history", history}), cli::done) << cli.err();
-  EXPECT_NE(cli.machine.stdoutText().find(first.substr(0, 7)), std::string::npos) << cli.machine.stdoutText();
+  const std::string listed = cli.machine.stdoutText();
+  EXPECT_NE(
+      listed.find(first.substr(0, 7) + " 1995-06-12 10:30:00 COM1: the configuration as first backed up"),
+      std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("COM1: Line 23: Device: "), std::string::npos) << listed;
+  // The output so far stays as it was: a later day lists nothing.
+  ASSERT_EQ(cli.run({"history", "--history", history, "--since", "1995-06-13"}), cli::done) << cli.err();
+  EXPECT_EQ(cli.machine.stdoutText(), listed);
 
   ASSERT_EQ(
       cli.run({"send", "--from-history", first, "--history", history, "--password-file", cli.passwordFile()}),
