@@ -33,6 +33,7 @@ _pbxcon_cli_files() {
 _pbxcon_cli_takesValue() {
   case $1 in
     -o | --counters | --port | --password-file | --line | --cost | --currency | --heading) return 0 ;;
+    --ledger | --exchange | --from | --to | --by | --history | --since | --from-history) return 0 ;;
   esac
   return 1
 }
@@ -63,7 +64,7 @@ _pbxcon_cli() {
       [[ ${COMP_WORDS[i + 1]} != = ]] && _pbxcon_cli_takesValue "$word" && ((i++))
     elif [[ -z $command ]]; then
       command=$word
-    elif [[ $command == counters && -z $sub ]]; then
+    elif [[ ($command == counters || $command == ledger) && -z $sub ]]; then
       sub=$word
     fi
   done
@@ -85,37 +86,60 @@ _pbxcon_cli() {
         fi
         return
         ;;
-      --counters | --password-file)
+      --counters | --password-file | --ledger)
         _pbxcon_cli_files "$cur"
         return
         ;;
-      --line | --cost | --currency | --heading)
+      --history)
+        local IFS=$'\n'
+        compopt -o filenames 2>/dev/null
+        COMPREPLY+=($(compgen -d -- "$cur"))
+        return
+        ;;
+      --by)
+        _pbxcon_cli_words "$cur" $'day\nmonth'
+        return
+        ;;
+      --line | --cost | --currency | --heading | --exchange | --from | --to | --since | --from-history)
         return
         ;;
     esac
   fi
 
   if [[ -z $command ]]; then
-    _pbxcon_cli_words "$cur" $'fetch\nsend\nreport\ncounters\nshow\ndiff\nhelp\n--help\n--version'
+    _pbxcon_cli_words "$cur" $'fetch\nsend\nreport\ncounters\nshow\ndiff\nledger\nbackup\nhistory\nhelp\n--help\n--version'
     return
   fi
 
   local options
   case $command in
-    fetch) options='-o --counters --port' ;;
-    send) options='--port --password-file --dry-run --force' ;;
-    report) options='--port --counters --line --cost --currency --heading --csv -o --reset --password-file' ;;
+    fetch) options='-o --counters --port --ledger --exchange' ;;
+    send) options='--port --password-file --dry-run --force --from-history --history --exchange' ;;
+    report) options='--port --counters --line --cost --currency --heading --csv -o --reset --password-file --ledger --exchange' ;;
     counters)
       if [[ -z $sub ]]; then
         _pbxcon_cli_words "$cur" reset
         return
       fi
-      options='--line --port --password-file'
+      options='--line --port --password-file --ledger --exchange'
       ;;
+    ledger)
+      case $sub in
+        '')
+          _pbxcon_cli_words "$cur" $'report\nimport'
+          return
+          ;;
+        report) options='--ledger --exchange --from --to --by --csv --json --html -o' ;;
+        import) options='--ledger --exchange --cost --currency --heading' ;;
+        *) return ;;
+      esac
+      ;;
+    backup) options='--history --exchange --port' ;;
+    history) options='--history --since' ;;
     show) options='--json --port' ;;
     diff) options='--json --port --live' ;;
     help)
-      _pbxcon_cli_words "$cur" $'fetch\nsend\nreport\ncounters\nshow\ndiff'
+      _pbxcon_cli_words "$cur" $'fetch\nsend\nreport\ncounters\nshow\ndiff\nledger\nbackup\nhistory'
       return
       ;;
     *) return ;;
@@ -128,6 +152,7 @@ _pbxcon_cli() {
   # Operands: the configuration files of send, show and diff.
   case $command in
     send | show | diff) _pbxcon_cli_files "$cur" '*.[Ii][Cc]' ;;
+    ledger) [[ $sub == import ]] && _pbxcon_cli_files "$cur" ;;
   esac
 }
 

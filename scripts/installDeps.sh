@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps python3
   desktop-file-utils
+  libsqlite3-dev sqlite3 git chromium
 )
 
 missing=()

@@ -71,6 +71,7 @@ Program::Program() {
   confirmExit = askToLeaveModified;
   settings.portReopenHandler = session::openLink;
   session.screen = &screen;
+  session.recorder = &countersLedger;
   runningProgram = this;
 }
 

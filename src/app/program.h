@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/consoleScreen.h"
+#include "app/countersLedger.h"
 #include "app/fileMenu.h"
 #include "charges/charges.h"
 #include "config/exchangeImage.h"
@@ -65,6 +66,8 @@ class Program {
   // brings; the session shows itself through the console's screen.
   session::Session session{image, link};
   ConsoleScreen screen;
+  // Keeps the session's counters readings in the ledger.
+  CountersLedger countersLedger;
   configMenu::ConfigMenu configMenu;
   lineGrid::LineGrid lineGrid;
   charges::Charges charges;

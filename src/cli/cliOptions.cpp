@@ -45,12 +45,14 @@ constexpr std::array commands{
 )"},
     CommandSpec{Command::send, "send",
                 R"(send FILE.IC [--port DEVICE] [--password-file FILE] [--dry-run] [--force]
+send --from-history REV [--history DIR] [--exchange NAME] [...]
     Send a configuration file to the exchange, after the console's load
     tests against the exchange's own model and software. A file equal to
     what the exchange holds is not sent (--force sends it all the same);
     --dry-run shows what would change, as diff does, and sends nothing.
     Asks for the access password on the terminal, or reads it from the
     first line of --password-file (a file only its owner may read).
+    --from-history sends the configuration that backup committed as REV.
 )"},
     CommandSpec{Command::report, "report",
                 R"(report [--port DEVICE | --counters FILE] [--line N] [--cost X]
@@ -76,6 +78,30 @@ constexpr std::array commands{
     What differs between two configurations; A or B may be a file,
     --port DEVICE or --live (the exchange on the console's port).
 )"},
+    CommandSpec{Command::ledgerReport, "ledger",
+                R"(ledger report [--ledger FILE] [--exchange NAME] [--from DATE] [--to DATE]
+       [--by day|month] [--csv | --json | --html] [-o FILE]
+    Units and cost per line and period from the ledger, every row of the
+    range (dates YYYY-MM-DD, both included). The cost is that of the cost
+    per unit in force at each reading. Counters that went down without a
+    reset by pbxcon are listed in the notes (CSV: on standard error).
+    --html writes one page with a chart of units per line.
+ledger import FILE... [--ledger FILE] [--exchange NAME] [--cost X]
+       [--currency TEXT] [--heading TEXT]
+    Takes counters files (fetch --counters) into the ledger as readings
+    taken at their modification times.
+)"},
+    CommandSpec{Command::backup, "backup",
+                R"(backup --history DIR [--exchange NAME] [--port DEVICE]
+    Fetch the configuration and commit it to the git repository in DIR
+    (made on first use) when it differs from the last one committed; the
+    commit message is the difference in words, as diff gives it.
+)"},
+    CommandSpec{Command::history, "history",
+                R"(history [--history DIR] [--since DATE]
+    The configuration changes committed by backup, newest first, with
+    their dates and revisions (DIR: the current directory by default).
+)"},
     CommandSpec{Command::help, "help",
                 R"(help [COMMAND]
     This text, or one command's.
@@ -90,7 +116,9 @@ const CommandSpec* commandNamed(std::string_view name) {
 }
 
 const CommandSpec& specOf(Command command) {
-  const Command shown = command == Command::version ? Command::help : command;
+  const Command shown = command == Command::version        ? Command::help
+                        : command == Command::ledgerImport ? Command::ledgerReport
+                                                           : command;
   return *std::find_if(commands.begin(), commands.end(),
                        [shown](const CommandSpec& spec) { return spec.command == shown; });
 }
@@ -106,21 +134,34 @@ struct OptionSpec {
 
 using enum Command;
 constexpr std::array options{
-    OptionSpec{"--port", true,
-               bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(diff)},
-    OptionSpec{"-o", true, bit(fetch) | bit(report)},
+    OptionSpec{
+        "--port", true,
+        bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(diff) | bit(backup)},
+    OptionSpec{"-o", true, bit(fetch) | bit(report) | bit(ledgerReport)},
     OptionSpec{"--counters", true, bit(fetch) | bit(report)},
     OptionSpec{"--password-file", true, bit(send) | bit(report) | bit(countersReset)},
     OptionSpec{"--line", true, bit(report) | bit(countersReset)},
-    OptionSpec{"--cost", true, bit(report)},
-    OptionSpec{"--currency", true, bit(report)},
-    OptionSpec{"--heading", true, bit(report)},
-    OptionSpec{"--csv", false, bit(report)},
+    OptionSpec{"--cost", true, bit(report) | bit(ledgerImport)},
+    OptionSpec{"--currency", true, bit(report) | bit(ledgerImport)},
+    OptionSpec{"--heading", true, bit(report) | bit(ledgerImport)},
+    OptionSpec{"--csv", false, bit(report) | bit(ledgerReport)},
     OptionSpec{"--reset", false, bit(report)},
     OptionSpec{"--dry-run", false, bit(send)},
     OptionSpec{"--force", false, bit(send)},
-    OptionSpec{"--json", false, bit(show) | bit(diff)},
+    OptionSpec{"--json", false, bit(show) | bit(diff) | bit(ledgerReport)},
     OptionSpec{"--live", false, bit(diff)},
+    OptionSpec{"--ledger", true,
+               bit(fetch) | bit(report) | bit(countersReset) | bit(ledgerReport) | bit(ledgerImport)},
+    OptionSpec{"--exchange", true,
+               bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(ledgerReport) |
+                   bit(ledgerImport) | bit(backup)},
+    OptionSpec{"--from", true, bit(ledgerReport)},
+    OptionSpec{"--to", true, bit(ledgerReport)},
+    OptionSpec{"--by", true, bit(ledgerReport)},
+    OptionSpec{"--html", false, bit(ledgerReport)},
+    OptionSpec{"--history", true, bit(backup) | bit(history) | bit(send)},
+    OptionSpec{"--since", true, bit(history)},
+    OptionSpec{"--from-history", true, bit(send)},
 };
 
 const OptionSpec* optionFor(Command c, std::string_view name) {
@@ -153,6 +194,15 @@ std::size_t characters(std::string_view utf8) {
 
 // The cost per unit a report can print: what DEFAULT.DAT keeps.
 constexpr double largestCost = 999999;
+
+// "YYYY-MM-DD" with a month and day that can be.
+bool isDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const auto month = wholeNumber(text.substr(5, 2));
+  const auto day = wholeNumber(text.substr(8, 2));
+  return wholeNumber(text.substr(0, 4)) && month && day && *month >= 1 && *month <= 12 && *day >= 1 &&
+         *day <= 31;
+}
 
 bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
@@ -207,6 +257,36 @@ bool takeValue(Options& o, std::string_view option, std::string_view value, std:
       return false;
     }
     o.currency = std::string(value);
+  } else if (option == "--ledger" || option == "--history") {
+    if (value.empty()) {
+      error = std::string(option) + (option == "--ledger" ? " needs a file" : " needs a directory");
+      return false;
+    }
+    (option == "--ledger" ? o.ledger : o.historyDirectory) = std::string(value);
+  } else if (option == "--exchange") {
+    if (value.empty()) {
+      error = "--exchange needs a name";
+      return false;
+    }
+    o.exchange = std::string(value);
+  } else if (option == "--from" || option == "--to" || option == "--since") {
+    if (!isDate(value)) {
+      error = std::string(option) + " needs a date, YYYY-MM-DD";
+      return false;
+    }
+    (option == "--from" ? o.from : option == "--to" ? o.to : o.since) = std::string(value);
+  } else if (option == "--by") {
+    if (value != "day" && value != "month") {
+      error = "--by takes day or month";
+      return false;
+    }
+    o.by = value == "day" ? ReportPeriod::day : ReportPeriod::month;
+  } else if (option == "--from-history") {
+    if (value.empty() || value.starts_with("-")) {
+      error = "--from-history needs a revision";
+      return false;
+    }
+    o.fromHistory = std::string(value);
   } else if (option == "--heading") {
     if (characters(value) > static_cast<std::size_t>(charges::headingLength)) {
       error = "--heading takes at most 59 characters";
@@ -218,6 +298,12 @@ bool takeValue(Options& o, std::string_view option, std::string_view value, std:
 }
 
 void takeFlag(Options& o, std::string_view option, std::vector<Source>& operands) {
+  if (o.command == Command::ledgerReport) {
+    if (option == "--csv") o.form = ReportForm::csv;
+    if (option == "--json") o.form = ReportForm::json;
+    if (option == "--html") o.form = ReportForm::html;
+    return;
+  }
   if (option == "--csv") o.csv = true;
   if (option == "--reset") o.reset = true;
   if (option == "--dry-run") o.dryRun = true;
@@ -247,6 +333,19 @@ bool checkOperands(Options& o, std::string_view name, const std::vector<Source>&
       }
       return true;
     case Command::send:
+      if (o.fromHistory) {
+        if (!needOperands(0, "no file with --from-history")) return false;
+        if (o.dryRun && o.force) {
+          error = "send takes --dry-run or --force, not both";
+          return false;
+        }
+        return true;
+      }
+      if (o.historyDirectory) {
+        error = "send takes --history only with --from-history";
+        return false;
+      }
+      [[fallthrough]];
     case Command::show:
       // show may also read the exchange: show --port DEVICE.
       if (o.command == Command::show && operands.empty() && o.port) {
@@ -287,11 +386,51 @@ bool checkOperands(Options& o, std::string_view name, const std::vector<Source>&
       o.first = operands[0];
       o.second = operands[1];
       return true;
+    case Command::ledgerReport:
+      if (!needOperands(0, "no operand")) return false;
+      if (!o.from.empty() && !o.to.empty() && o.from > o.to) {
+        error = "--from " + o.from + " comes after --to " + o.to;
+        return false;
+      }
+      return true;
+    case Command::ledgerImport:
+      if (operands.empty()) {
+        error = "ledger import needs counters files";
+        return false;
+      }
+      for (const Source& operand : operands) o.files.push_back(operand.path);
+      return true;
+    case Command::backup:
+      if (!needOperands(0, "no operand but --history DIR")) return false;
+      if (!o.historyDirectory) {
+        error = "backup needs --history DIR";
+        return false;
+      }
+      return true;
+    case Command::history:
+      return needOperands(0, "no operand");
     case Command::help:
     case Command::version:
       return true;
   }
   return true;
+}
+
+// ledger report, ledger import: the word after "ledger" chooses the command.
+bool parseLedgerCommand(Arguments& args, Options& o, std::string& error) {
+  if (args.more() && isHelp(args.peek())) {
+    o.command = Command::help;
+    o.helpFor = Command::ledgerReport;
+    return true;
+  }
+  const std::string_view word = args.more() ? args.take() : std::string_view();
+  if (word == "report") return true;
+  if (word == "import") {
+    o.command = Command::ledgerImport;
+    return true;
+  }
+  error = "ledger needs what to do: ledger report or ledger import";
+  return false;
 }
 
 // help [COMMAND]
@@ -329,6 +468,8 @@ bool parseOptions(const std::vector<std::string_view>& arguments, Options& o, st
   }
   o.command = spec->command;
   if (o.command == Command::help) return parseHelp(args, o, error);
+  if (o.command == Command::ledgerReport && !parseLedgerCommand(args, o, error)) return false;
+  if (o.command == Command::help) return true;
   if (o.command == Command::countersReset) {
     if (args.more() && isHelp(args.peek())) {
       o.command = Command::help;
@@ -407,6 +548,9 @@ Commands:
   }
   text += R"(
 --port defaults to the console's port: its settings file and PBXCON_COMn.
+fetch, report and counters reset record the counters they read, and the
+resets they make, in the ledger (PBXCON.DB beside the program unless
+--ledger FILE is given), under --exchange NAME or else the port's name.
 "--" ends the options: a name after it is a file, whatever it starts with.
 
 SIGINT (Ctrl+C), SIGTERM or SIGHUP during a transfer let the message on

@@ -30,7 +30,24 @@ enum ExitCode : int {
   signalBase = 128,
 };
 
-enum class Command { help, version, fetch, send, report, countersReset, show, diff };
+enum class Command {
+  help,
+  version,
+  fetch,
+  send,
+  report,
+  countersReset,
+  show,
+  diff,
+  ledgerReport,
+  ledgerImport,
+  backup,
+  history,
+};
+
+// How ledger report groups the units.
+enum class ReportPeriod { day, month };
+enum class ReportForm { text, csv, json, html };
 
 // Where a configuration comes from: a file, or the exchange on a device
 // (empty: the console's port).
@@ -67,6 +84,20 @@ struct Options {
   // show and diff
   bool json = false;
   Source first, second;
+  // The ledger: --ledger, or the one beside the program; the exchange's name
+  // in it and in the history (--exchange; by default the port).
+  std::optional<std::string> ledger;
+  std::optional<std::string> exchange;
+  // ledger report
+  std::string from, to;  // "YYYY-MM-DD"
+  ReportPeriod by = ReportPeriod::month;
+  ReportForm form = ReportForm::text;
+  // ledger import
+  std::vector<std::string> files;
+  // backup, history, send --from-history: the history repository.
+  std::optional<std::string> historyDirectory;
+  std::string since;
+  std::optional<std::string> fromHistory;
 };
 
 // Reads the command line after the program name into `options`; false, with

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,13 +17,17 @@
 #include "charges/chargeSettings.h"
 #include "charges/defaultsFile.h"
 #include "cli/cliFiles.h"
+#include "cli/cliLedger.h"
 #include "cli/cliOptions.h"
+#include "cli/configHistory.h"
 #include "cli/configurationWords.h"
 #include "cli/cp437.h"
 #include "cli/terminalScreen.h"
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
 #include "config/imageLayout.h"
+#include "ledger/imageReading.h"
+#include "ledger/ledgerFile.h"
 #include "link/link.h"
 #include "pc/codePage437.h"
 #include "pc/dos.h"
@@ -39,6 +44,8 @@
 namespace cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* programName = "pbxcon-cli";
 // The console's files, found beside the program.
@@ -89,6 +96,8 @@ std::string lineName(int lineIndex) {
          ")";
 }
 
+std::int64_t microCost(const Options& o, float stored);
+
 // What goes on between the program and the exchange while the conversation
 // runs: it decides when the operation is over and how its failures read.
 enum class Operation { fetch, countersRead, send, countersWrite };
@@ -128,6 +137,13 @@ class Cli {
   session::ConfigurationBytes configurationFrom(const Source& source);
   charges::ChargeSettings chargeSettings(const Options& o);
   void checkPassword(const Options& o, std::string_view nothingDone);
+  // The exchange's name in the ledger and the history: --exchange, else the
+  // port as named (the console's own port: "COM1").
+  std::string exchangeName(const Options& o) const;
+  std::string ledgerPath(const Options& o) const;
+  // Records the image's counters in the ledger; a ledger that cannot be
+  // written ends the program, `done` saying what had happened by then.
+  void record(const Options& o, ledger::Kind kind, std::string_view done);
 
   text::TextTable texts;
   config::ExchangeImage image;
@@ -491,6 +507,28 @@ void Cli::checkPassword(const Options& o, std::string_view nothingDone) {
   if (!matches) fail(accessDenied, "wrong access password; " + std::string(nothingDone));
 }
 
+std::string Cli::exchangeName(const Options& o) const {
+  if (o.exchange) return *o.exchange;
+  if (o.port) return *o.port;
+  return "COM" + std::to_string(settings.selectedPort);
+}
+
+std::string Cli::ledgerPath(const Options& o) const {
+  if (o.ledger) return *o.ledger;
+  const auto path = pc::machine().dos().hostPath(programDirectory + ledgerFileName);
+  if (!path) fail(fileError, std::string("no place for the ledger beside the program: give --ledger FILE"));
+  return path->string();
+}
+
+void Cli::record(const Options& o, ledger::Kind kind, std::string_view done) {
+  const charges::ChargeSettings settings = chargeSettings(o);
+  const ledger::Reading reading =
+      readingOf(image, settings, microCost(o, settings.costPerUnit), exchangeName(o), kind);
+  std::string error;
+  if (!recordReading(ledgerPath(o), reading, error))
+    fail(fileError, "the ledger: " + error + "; " + std::string(done));
+}
+
 // Output goes where -o says: standard output for none or "-".
 bool toStandardOutput(const std::string& path) { return path.empty() || path == standardOutput; }
 
@@ -523,6 +561,7 @@ void fetchCommand(Cli& c, const Options& o) {
   const session::ConfigurationBytes bytes = session::configurationBytes(c.image);
   if (!o.counters.empty()) writeOutput(o.counters, countersFileBytes(c.image));
   writeOutput(o.output, bytesOf(bytes));
+  c.record(o, ledger::Kind::reading, "the configuration was written");
 }
 
 // The bytes a send puts on the line for `image`: the header and the records
@@ -543,17 +582,50 @@ std::string sentBytes(const config::ExchangeImage& image) {
   return bytes;
 }
 
+std::string historyDirectory(const Options& o) { return o.historyDirectory.value_or("."); }
+
+// The configuration committed as --from-history's revision: the exchange's
+// file, or the one file the revision holds.
+session::ConfigurationBytes historyConfiguration(const Options& o) {
+  const std::string directory = historyDirectory(o);
+  std::string error;
+  std::string name;
+  if (o.exchange) {
+    name = historyFileName(*o.exchange);
+  } else {
+    const auto names = committedFiles(directory, *o.fromHistory, error);
+    if (!names) fail(fileError, error);
+    if (names->size() != 1)
+      fail(badUsage, *o.fromHistory + " holds " + std::to_string(names->size()) +
+                         " configurations: name the exchange with --exchange NAME");
+    name = names->front();
+  }
+  const auto bytes = committedFile(directory, *o.fromHistory, name, error);
+  if (!bytes) fail(fileError, error);
+  session::ConfigurationBytes configuration{};
+  if (bytes->size() != configuration.size())
+    fail(fileError, *o.fromHistory + ":" + name + ": not a configuration file");
+  std::copy(bytes->begin(), bytes->end(), configuration.begin());
+  return configuration;
+}
+
 void sendCommand(Cli& c, const Options& o) {
+  const std::optional<session::ConfigurationBytes> committed =
+      o.fromHistory ? std::optional(historyConfiguration(o)) : std::nullopt;
+  const std::string fileName = o.fromHistory ? *o.fromHistory : o.file;
   // The file is looked at before the exchange is: a file that is none is
   // refused without a word on the line.
   std::string error;
-  if (!readConfiguration(o.file, session::configurationBytes(c.image), error)) fail(fileError, error);
+  const auto readFile = [&](const session::ConfigurationBytes& base) {
+    return committed ? committed : readConfiguration(o.file, base, error);
+  };
+  if (!readFile(session::configurationBytes(c.image))) fail(fileError, error);
   if (!o.dryRun) c.checkPassword(o, "nothing was sent");
   c.connect(o.port);
   c.fetch();
   const session::ConfigurationBytes held = session::configurationBytes(c.image);
   // An old file is converted onto what the exchange holds.
-  auto file = readConfiguration(o.file, held, error);
+  auto file = readFile(held);
   if (!file) fail(fileError, error);
   switch (session::checkAgainstImage(held, c.image.offline, *file)) {
     case session::LoadResult::modelMismatch:
@@ -575,7 +647,8 @@ void sendCommand(Cli& c, const Options& o) {
   after.header().setLanguageNumber(c.image.header().languageNumber());
   const bool same = sentBytes(after) == sentBytes(c.image);
   if (same && !o.force) {
-    writeErr(std::string(programName) + ": " + o.file + ": the exchange holds this configuration already; " +
+    writeErr(std::string(programName) + ": " + fileName +
+             ": the exchange holds this configuration already; " +
              (o.dryRun ? "a send would send nothing" : "nothing was sent (--force sends it)") + "\n");
     return;
   }
@@ -613,9 +686,7 @@ constexpr double micros = 1e6;
 // entry takes at most six characters, so six digits give it back.
 std::int64_t microCost(const Options& o, float stored) {
   if (o.cost) return std::llround(*o.cost * micros);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(stored));
-  return std::llround(std::strtod(text, nullptr) * micros);
+  return ledger::costMicrosOf(stored);
 }
 
 std::string csvText(const config::ExchangeImage& image, std::int64_t costMicros, int line) {
@@ -665,8 +736,15 @@ void reportCommand(Cli& c, const Options& o) {
     writeOutput(o.output, charges::reportFileBytes(
                               charges::chargeReportText(c.image, settings, line, pc::localDateTime())));
   }
-  // Only a report written whole is worth its counters.
-  if (o.reset) resetCounters(c, line);
+  // Only a report written whole, and counters kept in the ledger, are worth
+  // a reset.
+  if (o.counters.empty())
+    c.record(o, ledger::Kind::reading,
+             o.reset ? "the report was written; no counter was reset" : "the report was written");
+  if (o.reset) {
+    resetCounters(c, line);
+    c.record(o, ledger::Kind::reset, "the report was written and the counters reset");
+  }
 }
 
 void countersResetCommand(Cli& c, const Options& o) {
@@ -674,7 +752,86 @@ void countersResetCommand(Cli& c, const Options& o) {
   c.connect(o.port);
   // One line's counter is reset by writing all 64: the others as they are.
   c.fetchCounters();
-  resetCounters(c, chosenLine(c.image, o));
+  const int line = chosenLine(c.image, o);
+  c.record(o, ledger::Kind::reading, "no counter was reset");
+  resetCounters(c, line);
+  c.record(o, ledger::Kind::reset, "the counters were reset");
+}
+
+// The command git runs to show a configuration file in words: this
+// program's show.
+// git runs it with a shell: the path is quoted, a quote in it closed,
+// escaped and opened again.
+std::string showCommandLine() {
+  const auto self = pc::machine().dos().hostPath(pc::machine().dos().programPath());
+  std::string quoted = "'";
+  for (char ch : self ? fs::absolute(*self).string() : std::string(programName)) {
+    quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  }
+  return quoted + "' show";
+}
+
+std::string nowText() {
+  const pc::DosDateTime t = pc::localDateTime();
+  return ledger::timeText(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+void backupCommand(Cli& c, const Options& o) {
+  const std::string directory = historyDirectory(o);
+  std::string error;
+  if (!prepareHistory(directory, showCommandLine(), error)) fail(fileError, error);
+  c.connect(o.port);
+  c.fetch();
+  const session::ConfigurationBytes fetched = session::configurationBytes(c.image);
+  const std::string name = historyFileName(c.exchangeName(o));
+  std::string message;
+  if (const auto last = committedFile(directory, "HEAD", name, error);
+      last && last->size() == fetched.size()) {
+    session::ConfigurationBytes before{};
+    std::copy(last->begin(), last->end(), before.begin());
+    if (!configurationsDiffer(before, fetched)) return;
+    // The subject is the first change on one line, the body all of them.
+    const std::string words = diffConfigurations(before, fetched, false);
+    std::string subject = words.substr(0, words.find('\n'));
+    if (subject.ends_with(':')) {
+      const std::size_t next = words.find('\n', subject.size() + 1);
+      const std::string first = words.substr(subject.size() + 1, next - subject.size() - 1);
+      subject += " " + first.substr(first.find_first_not_of(' '));
+    }
+    message = c.exchangeName(o) + ": " + subject + "\n\n" + words;
+  } else {
+    message = c.exchangeName(o) + ": the configuration as first backed up\n";
+  }
+  if (!commitFile(directory, name, std::string(bytesOf(fetched)), message, nowText(), error))
+    fail(fileError, error);
+}
+
+void historyCommand(Cli&, const Options& o) {
+  std::string error;
+  const auto log = historyLog(historyDirectory(o), o.since, error);
+  if (!log) fail(fileError, error);
+  writeOutput({}, *log);
+}
+
+void ledgerReportCommand(Cli& c, const Options& o) {
+  checkOutputPath(o.output);
+  std::string error;
+  const auto report = ledgerReport(c.ledgerPath(o), o, error);
+  if (!report) fail(fileError, "the ledger: " + error);
+  writeOutput(o.output, report->output);
+  for (const std::string& note : report->separateNotes)
+    writeErr(std::string(programName) + ": note: " + note + "\n");
+}
+
+void ledgerImportCommand(Cli& c, const Options& o) {
+  const charges::ChargeSettings settings = c.chargeSettings(o);
+  std::string error;
+  const auto readings =
+      countersFileReadings(o.files, settings, microCost(o, settings.costPerUnit), c.exchangeName(o), error);
+  if (!readings) fail(fileError, error + "; nothing was imported");
+  auto file = ledger::LedgerFile::open(c.ledgerPath(o), true, error);
+  if (!file || !file->add(*readings, error))
+    fail(fileError, "the ledger: " + error + "; nothing was imported");
 }
 
 void showCommand(Cli& c, const Options& o) {
@@ -729,6 +886,18 @@ void runCli(int argc, char** argv) {
       break;
     case Command::diff:
       diffCommand(*cli, *options);
+    case Command::ledgerReport:
+      ledgerReportCommand(*cli, *options);
+      break;
+    case Command::ledgerImport:
+      ledgerImportCommand(*cli, *options);
+      break;
+    case Command::backup:
+      backupCommand(*cli, *options);
+      break;
+    case Command::history:
+      historyCommand(*cli, *options);
+      break;
     case Command::help:
     case Command::version:
       break;

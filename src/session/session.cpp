@@ -134,6 +134,12 @@ void handleHeader(Session& s, const ReplySlot& slot) {
   enableEntry(s, Entry::exchangeModel, isSmallSendExchange(image));
 }
 
+void keepRecorderFailure(Session& s, std::optional<std::string> failure) {
+  if (!failure || s.recorderFailed) return;
+  s.recorderFailed = true;
+  s.recorderMessage = std::move(*failure);
+}
+
 void handleCounters(Session& s, const ReplySlot& slot) {
   if (!s.statusShown || !hasLength(slot, config::lineCount * config::counterSize)) return;
   auto counters = s.image.counterBytes();
@@ -149,6 +155,7 @@ void handleCounters(Session& s, const ReplySlot& slot) {
   } else {
     sendCommand(command::records);
   }
+  if (s.recorder) keepRecorderFailure(s, s.recorder->countersRead(s.image));
 }
 
 // Records come in any order and may come twice: a stream that arrives late
@@ -314,6 +321,9 @@ void sendCommand(int code) {
       static_cast<void>(send(message.data(), static_cast<int>(message.size())));
       if (!stopRequested()) sendByte(command::countersFollowed);
       s.timeoutCounter = replyTicks;
+      // A repetition after a time-out records the same reset again, which
+      // changes no count.
+      if (s.recorder) keepRecorderFailure(s, s.recorder->countersWritten(s.image));
       break;
     }
     case command::counters:
@@ -476,6 +486,11 @@ void tickHandler() {
   if (s.redrawConfiguration && s.screen) s.screen->refreshWindow(Window::configuration);
   if (s.redrawCharges && s.screen) s.screen->refreshWindow(Window::charges);
   timeoutStep(s);
+  if (!s.recorderMessage.empty() && !s.statusShown && s.screen) {
+    const std::string message = std::move(s.recorderMessage);
+    s.recorderMessage.clear();
+    s.screen->message(message);
+  }
 
   s.tickBusy = false;
 }

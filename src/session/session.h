@@ -75,6 +75,21 @@ class SessionScreen {
   virtual std::optional<std::string> chooseFile(const std::string& title, const std::string& extension) = 0;
 };
 
+// Where the conversation hands every counters reading and every counters
+// write of its own for keeping, apart from the screen. Called once the
+// step's own command has gone out, so that keeping them changes neither the
+// screens nor the timing. A reading that could not be kept
+// comes back as a message for the user, which the session shows once, when
+// no operation runs.
+class CountersRecorder {
+ public:
+  virtual ~CountersRecorder() = default;
+  // The image's counters as the exchange has just sent them.
+  virtual std::optional<std::string> countersRead(const config::ExchangeImage& image) = 0;
+  // The counters the program is writing to the exchange: a reset of its own.
+  virtual std::optional<std::string> countersWritten(const config::ExchangeImage& image) = 0;
+};
+
 // One reply of the exchange as the interrupt stored it: data[0] is the reply
 // type, data[1] onward the payload.
 struct ReplySlot {
@@ -99,6 +114,12 @@ class Session : public support::CurrentObject<Session> {
   // Where the conversation shows itself; null shows nothing and answers
   // every question with no.
   SessionScreen* screen = nullptr;
+  // Where counters readings are kept; null keeps none.
+  CountersRecorder* recorder = nullptr;
+  // The recorder's first failure, waiting to be shown; set once a failure
+  // has been reported, so that the user hears of it once.
+  std::string recorderMessage;
+  bool recorderFailed = false;
   // The drive and directory of the program file in DOS form ("C:\PBXCON\"),
   // where configuration files and DEFAULT.DAT are kept; set at start-up.
   std::string programDirectory;

@@ -5,15 +5,19 @@ of its own with no terminal, standard input from /dev/null, in the home
 directory, with HOME, LOGNAME, SHELL=/bin/sh and PATH=/usr/bin:/bin alone.
 The recipe's program becomes the built pbxcon-cli in a directory laid out as
 an installation (the language file and a settings file beside it), and its
---port device the simulated exchange on a pseudo-terminal. A recipe that
-works from cron leaves its backup behind and prints nothing, since cron
-mails whatever a line prints.
+--port device the simulated exchange on a pseudo-terminal; the home
+directory holds the access password file the README asks for. A recipe that
+works from cron leaves its backup behind (and, where it names them, a
+configuration history with one commit and a ledger with the reading before
+its reset and the reset) and prints nothing, since cron mails whatever a
+line prints.
 Usage: cronTest.py PATH_TO_PBXCON_CLI"""
 
 import os
 import re
 import shlex
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -27,6 +31,8 @@ FILE_SIZE = 1450
 # A line fetches the whole configuration: some 17 s for the 8-line exchange.
 RUN_SECONDS = 120
 CRON_PATH = "/usr/bin:/bin"
+# The access password of the factory settings beside the program.
+FACTORY_PASSWORD = "PBX"
 
 
 def recipe():
@@ -119,6 +125,10 @@ class Installation:
             shutil.copy2(os.path.join(self.build, name), bin_dir)
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.home)
+        password = os.path.join(self.home, ".pbxcon-password")
+        with open(password, "w", encoding="ascii") as f:
+            f.write(FACTORY_PASSWORD + "\n")
+        os.chmod(password, 0o600)
 
     def __enter__(self):
         return self
@@ -160,6 +170,27 @@ def test(program):
         written = backups(installation.home)
         if not written or any(size != FILE_SIZE for size in written.values()):
             raise Failure(f"no backup of {FILE_SIZE} bytes in the home directory: {written}")
+        check_history_and_ledger(installation.home, [command for command, _ in commands])
+
+
+def check_history_and_ledger(home, commands):
+    """The history and the ledger the recipe names, if it names them."""
+    expand = lambda path: path.replace("$HOME", home)
+    for command in commands:
+        history = re.search(r'--history\s+"?([^"\s]+)', command)
+        if history:
+            log = subprocess.run(["git", "-C", expand(history.group(1)), "rev-list", "--count", "HEAD"],
+                                 capture_output=True, text=True)
+            if log.returncode != 0 or log.stdout.strip() != "1":
+                raise Failure(f"the history holds no single commit: {log.stdout}{log.stderr}")
+        ledger = re.search(r'--ledger\s+"?([^"\s]+)', command)
+        if ledger:
+            db = sqlite3.connect(expand(ledger.group(1)))
+            kinds = [kind for (kind,) in db.execute("SELECT kind FROM readings ORDER BY id")]
+            db.close()
+            expected = ["reading", "reset"] if "--reset" in command else ["reading"]
+            if kinds != expected:
+                raise Failure(f"the ledger holds {kinds}, not {expected}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charges/chargeSettings.h"
+#include "cli/cliOptions.h"
+#include "config/exchangeImage.h"
+#include "ledger/reading.h"
+
+// What the command-line program keeps in the ledger and reads from it: the
+// readings of fetch, report and counters reset, and the ledger commands.
+
+namespace cli {
+
+// The ledger's file name beside the program, shared with the console.
+inline constexpr const char* ledgerFileName = "PBXCON.DB";
+
+// A reading of the image's counters, of the lines the exchange has, taken now
+// by the machine's clock.
+ledger::Reading readingOf(const config::ExchangeImage& image, const charges::ChargeSettings& settings,
+                          std::int64_t costMicros, const std::string& exchange, ledger::Kind kind);
+
+// Adds `reading` to the ledger at the host path `path`; false with `error`
+// set to one line when it could not be written.
+bool recordReading(const std::string& path, const ledger::Reading& reading, std::string& error);
+
+// The ledger report of `o` from the ledger at `path`: the page or table to
+// write, and the notes to print on standard error beside a CSV. Nothing,
+// with `error` set, when the ledger cannot be read.
+struct LedgerReport {
+  std::string output;
+  std::vector<std::string> separateNotes;
+};
+std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, std::string& error);
+
+// Reads counters files as readings at their modification times, oldest
+// first; nothing, with `error` set, when one cannot be read or is no
+// counters file (nothing is then imported).
+std::optional<std::vector<ledger::Reading>> countersFileReadings(const std::vector<std::string>& files,
+                                                                 const charges::ChargeSettings& settings,
+                                                                 std::int64_t costMicros,
+                                                                 const std::string& exchange,
+                                                                 std::string& error);
+
+}  // namespace cli

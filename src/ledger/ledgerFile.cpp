@@ -1,0 +1,278 @@
+#include "ledger/ledgerFile.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace ledger {
+
+namespace {
+
+// The steps from each schema version to the next: step n takes a file of
+// version n to version n + 1. A new version appends a step; the old ones
+// stay as they are, since files of every older version are still about.
+constexpr std::array<std::string_view, schemaVersion> migrations{
+    R"(CREATE TABLE readings (
+         id INTEGER PRIMARY KEY,
+         exchange TEXT NOT NULL,
+         taken_at TEXT NOT NULL,
+         kind TEXT NOT NULL CHECK (kind IN ('reading', 'reset')),
+         model TEXT NOT NULL,
+         cost_micros INTEGER NOT NULL,
+         currency TEXT NOT NULL,
+         heading TEXT NOT NULL);
+       CREATE INDEX readings_by_exchange ON readings (exchange, taken_at);
+       CREATE TABLE counters (
+         reading_id INTEGER NOT NULL REFERENCES readings (id),
+         line INTEGER NOT NULL,
+         value INTEGER NOT NULL CHECK (value BETWEEN 0 AND 65535),
+         PRIMARY KEY (reading_id, line)) WITHOUT ROWID;)",
+};
+
+// A prepared statement, finalized when it goes out of scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql) {
+    result_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return result_ == SQLITE_OK; }
+  void bind(int n, std::string_view text) {
+    sqlite3_bind_text(statement_, n, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void bind(int n, std::int64_t value) { sqlite3_bind_int64(statement_, n, value); }
+  // SQLITE_ROW or SQLITE_DONE, or an error.
+  int step() { return sqlite3_step(statement_); }
+  bool run() {
+    const bool done = step() == SQLITE_DONE;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    return done;
+  }
+  std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string text(int column) const {
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes)) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+  int result_ = SQLITE_ERROR;
+};
+
+std::string failure(sqlite3* db, std::string_view what) {
+  return std::string(what) + ": " + sqlite3_errmsg(db);
+}
+
+bool execute(sqlite3* db, std::string_view sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return false;
+}
+
+// A transaction that rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  ~Transaction() {
+    if (begun_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  // IMMEDIATE: the write lock is taken at once, so two writers wait for each
+  // other instead of failing halfway.
+  bool begin(std::string& error) { return begun_ = execute(db_, "BEGIN IMMEDIATE", error); }
+  bool commit(std::string& error) { return committed_ = execute(db_, "COMMIT", error); }
+
+ private:
+  sqlite3* db_;
+  bool begun_ = false;
+  bool committed_ = false;
+};
+
+constexpr std::string_view kindName(Kind kind) { return kind == Kind::reset ? "reset" : "reading"; }
+
+// Milliseconds another writer may hold the file before a write gives up.
+constexpr int busyMilliseconds = 5000;
+
+}  // namespace
+
+LedgerFile::~LedgerFile() { sqlite3_close(db_); }
+LedgerFile::LedgerFile(LedgerFile&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+LedgerFile& LedgerFile::operator=(LedgerFile&& other) noexcept {
+  std::swap(db_, other.db_);
+  return *this;
+}
+
+std::optional<LedgerFile> LedgerFile::open(const std::string& path, bool create, std::string& error) {
+  sqlite3* db = nullptr;
+  // A file its owner may not write is read only, whoever runs the program,
+  // as the program's other files are.
+  std::error_code ec;
+  const auto permissions = std::filesystem::status(path, ec).permissions();
+  const bool readOnly = !ec && std::filesystem::exists(path, ec) &&
+                        (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+  const int flags =
+      readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    error = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  LedgerFile file(db);
+  sqlite3_busy_timeout(db, busyMilliseconds);
+  if (!file.migrate(error)) {
+    error = path + ": " + error;
+    return std::nullopt;
+  }
+  return file;
+}
+
+int LedgerFile::version() const {
+  Statement query(db_, "SELECT version FROM schema_version");
+  return query.ok() && query.step() == SQLITE_ROW ? static_cast<int>(query.integer(0)) : 0;
+}
+
+bool LedgerFile::migrate(std::string& error) {
+  // A file that is no database fails here, at its first read.
+  Statement tables(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'schema_version'");
+  if (!tables.ok() || tables.step() != SQLITE_ROW) {
+    error = failure(db_, "not a ledger");
+    return false;
+  }
+  const bool versioned = tables.integer(0) == 1;
+  const int from = versioned ? version() : 0;
+  if (from > schemaVersion) {
+    error = "ledger of schema version " + std::to_string(from) + ", newer than this program's " +
+            std::to_string(schemaVersion);
+    return false;
+  }
+  if (from == schemaVersion) return true;
+  if (!versioned) {
+    Statement others(db_, "SELECT count(*) FROM sqlite_schema");
+    if (!others.ok() || others.step() != SQLITE_ROW || others.integer(0) != 0) {
+      error = "a database, but not a ledger";
+      return false;
+    }
+  }
+  Transaction transaction(db_);
+  if (!transaction.begin(error)) return false;
+  if (!versioned && !execute(db_,
+                             "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+                             "INSERT INTO schema_version VALUES (0)",
+                             error))
+    return false;
+  for (int step = from; step < schemaVersion; ++step) {
+    if (!execute(db_, migrations[static_cast<std::size_t>(step)], error)) return false;
+  }
+  Statement setVersion(db_, "UPDATE schema_version SET version = ?1");
+  setVersion.bind(1, std::int64_t{schemaVersion});
+  if (!setVersion.ok() || !setVersion.run()) {
+    error = failure(db_, "schema version");
+    return false;
+  }
+  return transaction.commit(error);
+}
+
+bool LedgerFile::add(const Reading& reading, std::string& error) { return add(std::vector{reading}, error); }
+
+bool LedgerFile::add(const std::vector<Reading>& readings, std::string& error) {
+  Transaction transaction(db_);
+  if (!transaction.begin(error)) return false;
+  Statement insertReading(
+      db_,
+      "INSERT INTO readings (exchange, taken_at, kind, model, cost_micros, currency, heading) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  Statement insertCounter(db_, "INSERT INTO counters (reading_id, line, value) VALUES (?1, ?2, ?3)");
+  if (!insertReading.ok() || !insertCounter.ok()) {
+    error = failure(db_, "the ledger");
+    return false;
+  }
+  for (const Reading& r : readings) {
+    insertReading.bind(1, r.exchange);
+    insertReading.bind(2, r.takenAt);
+    insertReading.bind(3, kindName(r.kind));
+    insertReading.bind(4, r.model);
+    insertReading.bind(5, r.costMicros);
+    insertReading.bind(6, r.currency);
+    insertReading.bind(7, r.heading);
+    if (!insertReading.run()) {
+      error = failure(db_, "a reading");
+      return false;
+    }
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    for (const LineCounter& c : r.counters) {
+      insertCounter.bind(1, id);
+      insertCounter.bind(2, std::int64_t{c.line});
+      insertCounter.bind(3, std::int64_t{c.value});
+      if (!insertCounter.run()) {
+        error = failure(db_, "a counter");
+        return false;
+      }
+    }
+  }
+  return transaction.commit(error);
+}
+
+std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exchange,
+                                                         std::string& error) const {
+  // Two plain scans instead of one sorted join: the counters come in the
+  // order of their primary key, which needs no sorting however many there
+  // are.
+  Statement readingQuery(
+      db_,
+      "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
+      "WHERE ?1 = '' OR exchange = ?1 ORDER BY taken_at, id");
+  Statement counterQuery(db_, "SELECT reading_id, line, value FROM counters ORDER BY reading_id, line");
+  if (!readingQuery.ok() || !counterQuery.ok()) {
+    error = failure(db_, "the ledger");
+    return std::nullopt;
+  }
+  readingQuery.bind(1, exchange);
+  std::vector<Reading> out;
+  std::unordered_map<std::int64_t, std::size_t> positionOf;
+  int result = SQLITE_ROW;
+  while ((result = readingQuery.step()) == SQLITE_ROW) {
+    positionOf[readingQuery.integer(0)] = out.size();
+    Reading r;
+    r.exchange = readingQuery.text(1);
+    r.takenAt = readingQuery.text(2);
+    r.kind = readingQuery.text(3) == kindName(Kind::reset) ? Kind::reset : Kind::reading;
+    r.model = readingQuery.text(4);
+    r.costMicros = readingQuery.integer(5);
+    r.currency = readingQuery.text(6);
+    r.heading = readingQuery.text(7);
+    out.push_back(std::move(r));
+  }
+  if (result == SQLITE_DONE) {
+    std::int64_t lastId = -1;
+    Reading* into = nullptr;
+    while ((result = counterQuery.step()) == SQLITE_ROW) {
+      const std::int64_t id = counterQuery.integer(0);
+      if (id != lastId) {
+        lastId = id;
+        const auto found = positionOf.find(id);
+        into = found == positionOf.end() ? nullptr : &out[found->second];
+      }
+      if (into)
+        into->counters.push_back(
+            {static_cast<int>(counterQuery.integer(1)), static_cast<unsigned>(counterQuery.integer(2))});
+    }
+  }
+  if (result != SQLITE_DONE) {
+    error = failure(db_, "the ledger");
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace ledger
