@@ -5,14 +5,15 @@
 #include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
 #include "pc/dos.h"
+#include "text/textTable.h"
 
 namespace app {
 
 namespace {
 
 constexpr const char* ledgerExtension = ".DB";
-// A fixed text, as the text table has none for the ledger.
-constexpr const char* unwrittenMessage = "The call-charge ledger cannot be written.";
+// The message of a ledger that cannot be written.
+constexpr int ledgerUnwritten = 483;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ std::optional<std::string> CountersLedger::countersWritten(const config::Exchang
 std::optional<std::string> CountersLedger::keep(const config::ExchangeImage& image, ledger::Kind kind) {
   Program& program = Program::current();
   const auto path = pc::machine().dos().hostPath(programFileName(ledgerExtension));
-  if (!path) return unwrittenMessage;
+  if (!path) return std::string(text::text(ledgerUnwritten));
   const charges::ChargeSettings& settings = program.charges.settings;
   const pc::DosDateTime now = pc::localDateTime();
   const ledger::Reading reading = ledger::readingOf(
@@ -36,7 +37,7 @@ std::optional<std::string> CountersLedger::keep(const config::ExchangeImage& ima
       ledger::timeText(now.year, now.month, now.day, now.hour, now.minute, now.second), kind);
   std::string error;
   auto file = ledger::LedgerFile::open(path->string(), true, error);
-  if (!file || !file->add(reading, error)) return unwrittenMessage;
+  if (!file || !file->add(reading, error)) return std::string(text::text(ledgerUnwritten));
   return std::nullopt;
 }
 
