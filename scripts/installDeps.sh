@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps python3
   desktop-file-utils
+  # The network serial port tests run a real terminal server.
+  ser2net
 )
 
 missing=()
