@@ -205,9 +205,10 @@ bool NetworkSerialLine::connect(std::string& error, bool& busy) {
   return true;
 }
 
-// Waits until the server agreed to the COM port option (rfc2217://) and for
-// refusalWaitMs in any case: a server that closes the connection by then
-// turned it away as in use. Data that arrives meanwhile is received.
+// Waits until the server agreed to the COM port option (rfc2217://), then
+// until it answers a COM port command or refusalWaitMs passed: a server
+// that closes the connection by then turned it away as in use. Data that
+// arrives meanwhile is received.
 bool NetworkSerialLine::handshake(std::string& error, bool& busy) {
   const bool telnet = address_.protocol == NetworkAddress::Protocol::rfc2217;
   const Clock::time_point start = Clock::now();
@@ -222,11 +223,13 @@ bool NetworkSerialLine::handshake(std::string& error, bool& busy) {
   }
   std::vector<std::uint8_t> heard;
   for (;;) {
-    bool decided;
+    bool decided, serving;
     {
       std::lock_guard<std::mutex> lock(sendMutex_);
       decided = !telnet || client_.comPortDecided();
+      serving = telnet && client_.comPortServing();
     }
+    if (serving) break;
     const Clock::time_point until = decided ? settled : deadline;
     if (Clock::now() >= until) {
       if (decided) break;

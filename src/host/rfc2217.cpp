@@ -205,8 +205,10 @@ void Client::negotiate(std::uint8_t verb, std::uint8_t option, std::vector<std::
           {"COM port option", "the terminal server does not take line settings or modem lines"});
     state = State::no;
   }
-  if (ours && option == telnet::comPortOption) {
+  if (ours && option == telnet::comPortOption && !comPortDecided_) {
     comPortDecided_ = true;
+    // Asked once: its answer tells that the server serves this client.
+    if (comPortAccepted()) sendCommand(command::signature, {}, out);
     flushPending(out);
   }
 }
@@ -218,6 +220,7 @@ void Client::refuse(const std::string& setting, const std::string& asked, const 
 
 void Client::comPortAnswer(const std::vector<std::uint8_t>& body) {
   if (body.empty() || body[0] < command::serverOffset) return;
+  comPortServing_ = true;
   const std::uint8_t code = body[0] - command::serverOffset;
   const std::vector<std::uint8_t> answer(body.begin() + 1, body.end());
   if (code == command::notifyModemState) {

@@ -84,6 +84,10 @@ class Client {
 
   // True once the server agreed to or refused the COM port option.
   bool comPortDecided() const { return comPortDecided_; }
+  // True once the server sent any COM port command (its answer to the
+  // signature request the client sends when the option is agreed to): it
+  // serves this client.
+  bool comPortServing() const { return comPortServing_; }
   bool comPortAccepted() const { return local_[telnet::comPortOption] == State::yes; }
   // The last modem state the server notified (CTS 0x10, DSR 0x20, RI 0x40,
   // DCD 0x80 and their delta bits), nothing before the first.
@@ -104,6 +108,7 @@ class Client {
   std::array<State, 256> local_{};
   std::array<State, 256> remote_{};
   bool comPortDecided_ = false;
+  bool comPortServing_ = false;
   Parse parse_ = Parse::data;
   std::uint8_t verb_ = 0;
   std::vector<std::uint8_t> body_;

@@ -106,9 +106,9 @@ def stopped_in_the_middle(cli):
         cli.expect(DONE, "fetch", "--port", server.url(), "-o", cli.path("y.IC"))
 
 
-def in_use(cli):
+def in_use(cli, accepter):
     """A second client of a one-client port is told it is in use."""
-    with TracedExchange(cli.build) as exchange, TerminalServer(exchange.device, RAW) as server:
+    with TracedExchange(cli.build) as exchange, TerminalServer(exchange.device, accepter) as server:
         env = {k: v for k, v in os.environ.items() if not k.startswith("PBXCON_")}
         first = subprocess.Popen([cli.program, "fetch", "--port", server.url(), "-o", cli.path("first.IC")],
                                  cwd=cli.directory, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -117,9 +117,9 @@ def in_use(cli):
             exchange.wait_for("02", 30, "the first client's request")
             _, err = cli.expect(BUSY, "fetch", "--port", server.url(), "-o", cli.path("second.IC"))
             if "in use" not in err or server.url() not in err:
-                raise Failure(f"the second client's message: {err!r}")
+                raise Failure(f"{accepter}: the second client's message: {err!r}")
             if first.wait(timeout=60) != DONE:
-                raise Failure("the first client's fetch failed beside the second")
+                raise Failure(f"{accepter}: the first client's fetch failed beside the second")
         finally:
             if first.poll() is None:
                 first.kill()
@@ -153,7 +153,8 @@ def test(program):
         for accepter in (TELNET, RAW):
             round_trip(cli, accepter)
         stopped_in_the_middle(cli)
-        in_use(cli)
+        for accepter in (TELNET, RAW):
+            in_use(cli, accepter)
         unreachable(cli)
 
 

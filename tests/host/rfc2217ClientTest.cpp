@@ -72,10 +72,12 @@ TEST(Rfc2217Client, NegotiationSendsHeldSettingsOnceTheServerAgrees) {
   EXPECT_FALSE(client.comPortDecided());
 
   // Options the client asked for are only acknowledged, suppressing go-ahead
-  // is agreed to, ECHO is declined once; then the held commands follow.
+  // is agreed to, ECHO is declined once; then the signature is asked for and
+  // the held commands follow.
   const Exchange e = feed(client, serverGreeting);
   EXPECT_TRUE(e.data.empty());
   EXPECT_EQ(e.reply, concat({{IAC, WILL, SGA, IAC, DONT, ECHO},
+                             command(0, {}),
                              command(1, {0, 0, 0x25, 0x80}),
                              command(2, {8}),
                              command(3, {1}),
@@ -83,6 +85,10 @@ TEST(Rfc2217Client, NegotiationSendsHeldSettingsOnceTheServerAgrees) {
                              command(5, {8}),
                              command(5, {11})}));
   EXPECT_TRUE(client.comPortAccepted());
+  // The server serves this client once it answers a command.
+  EXPECT_FALSE(client.comPortServing());
+  feed(client, command(100, {'t', 's'}));
+  EXPECT_TRUE(client.comPortServing());
 
   // The same requests again change nothing: options in force are not
   // acknowledged again (no loop), ECHO is declined again.
