@@ -7,6 +7,14 @@
 # letter case) the console talks to the simulated exchange, which this script
 # starts on a pseudo-terminal and ends when the console ends or the script is
 # told to stop.
+#
+# A port may be a terminal server's address instead of a device:
+# PBXCON_COM1=rfc2217://HOST:PORT (line settings carried by Telnet) or
+# socket://HOST:PORT (raw TCP), an IPv6 host in brackets. Reach a terminal
+# server elsewhere through an ssh tunnel (README: "Exchanges behind a terminal
+# server"). PBXCON_SIM_SERVER=rfc2217 or socket puts the simulated exchange
+# behind ser2net on 127.0.0.1 and gives the console its address instead of
+# the pseudo-terminal.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/installDeps.sh
@@ -72,10 +80,43 @@ if ! IFS= read -r -t 30 device <&"$exchangeOutput" || [[ $device != /dev/* ]]; t
   exit 1
 fi
 echo "run.sh: the simulated exchange is on $device"
+port=$device
+
+case ${PBXCON_SIM_SERVER:-} in
+  "") ;;
+  rfc2217 | socket)
+    accepter=tcp
+    if [[ $PBXCON_SIM_SERVER == rfc2217 ]]; then accepter="telnet(rfc2217),tcp"; fi
+    serverDir=$(mktemp -d)
+    serverPort=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    printf 'connection: &exchange\n  accepter: %s,127.0.0.1,%s\n  connector: serialdev,%s,9600n81,local\n  options:\n    max-connections: 1\n' \
+      "$accepter" "$serverPort" "$device" >"$serverDir/ser2net.yaml"
+    ser2net -n -c "$serverDir/ser2net.yaml" -P "$serverDir/pid" 2>/dev/null &
+    serverPid=$!
+    endServer() {
+      kill -TERM "$serverPid" 2>/dev/null || true
+      wait "$serverPid" 2>/dev/null || true
+      rm -rf "$serverDir"
+      endExchange
+    }
+    trap endServer EXIT
+    port=$PBXCON_SIM_SERVER://127.0.0.1:$serverPort
+    # The console connects on its first tick: wait for the server to listen.
+    for _ in $(seq 100); do
+      if grep -q "$(printf '0100007F:%04X 00000000:0000 0A' "$serverPort")" /proc/net/tcp; then break; fi
+      sleep 0.1
+    done
+    echo "run.sh: ser2net serves it on $port"
+    ;;
+  *)
+    echo "run.sh: PBXCON_SIM_SERVER must be rfc2217 or socket, not '$PBXCON_SIM_SERVER'" >&2
+    exit 2
+    ;;
+esac
 
 # In the background, so that a signal to this script is acted on at once
 # rather than when the console ends.
-PBXCON_COM1=$device ./pbxcon "$@" <&0 &
+PBXCON_COM1=$port ./pbxcon "$@" <&0 &
 consolePid=$!
 status=0
 wait "$consolePid" || status=$?

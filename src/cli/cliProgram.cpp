@@ -33,6 +33,7 @@
 #include "pc/dos.h"
 #include "pc/dosServices.h"
 #include "pc/machine.h"
+#include "pc/uart8250.h"
 #include "session/configurationFile.h"
 #include "session/protocol.h"
 #include "session/session.h"
@@ -215,6 +216,12 @@ void Cli::connect(const std::optional<std::string>& device) {
   }
   device_ = path.empty() ? pc::machine().serialLineName(port) : path;
   connected_ = true;
+  // Told where someone watches, with the progress: a line that carries bytes
+  // only runs at its far end's settings, whatever the program asks for.
+  pc::Uart8250* uart = pc::machine().com(port);
+  if (uart && !uart->line().carriesLineSettings() && pc::machine().streamIsTerminal(2))
+    writeErr(std::string(programName) + ": " + device_ +
+             ": bytes only; the line settings are those set at the terminal server\n");
 }
 
 void Cli::clearProgress() {

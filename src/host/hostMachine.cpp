@@ -10,8 +10,8 @@
 
 #include "host/drive/posixDrive.h"
 #include "host/hostDrives.h"
+#include "host/hostLine.h"
 #include "host/hostPrinters.h"
-#include "host/serialDevice.h"
 #include "host/terminalBackend.h"
 #include "host/windowBackend.h"
 #include "pc/machine.h"
@@ -42,7 +42,8 @@ void attachSerialLines(pc::Machine& machine, Backend& backend, const char* progr
     if (path.empty()) continue;
     backend.setConfiguredSerialDevice(n, path);
     std::string error;
-    auto line = HostSerialLine::open(path, error);
+    bool busy = false;
+    auto line = openHostLine(path, error, busy);
     if (!line) {
       // The port stays without a line, as on a PC without that card.
       std::fprintf(stderr, "%s: COM%d: %s\n", programName, n, error.c_str());

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "pc/uart8250.h"
-
 namespace host {
 
 namespace {
@@ -186,22 +184,6 @@ HostSerialLine::~HostSerialLine() {
   closeQuietly(fd_);
 }
 
-void HostSerialLine::setWake(std::function<void()> wake) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  wake_ = std::move(wake);
-}
-
-void HostSerialLine::received(const std::uint8_t* bytes, std::size_t count) {
-  std::function<void()> wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    inbox_.insert(inbox_.end(), bytes, bytes + count);
-    hasData_ = true;
-    wake = wake_;
-  }
-  if (wake) wake();
-}
-
 void HostSerialLine::readLoop() {
   std::uint8_t buffer[256];
   for (;;) {
@@ -228,12 +210,7 @@ void HostSerialLine::readLoop() {
     break;
   }
   reading_ = false;
-  std::function<void()> wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    wake = wake_;
-  }
-  if (lost_ && wake) wake();
+  if (lost_) wakeProgram();
 }
 
 void HostSerialLine::reopenIfLost() {
@@ -255,18 +232,6 @@ void HostSerialLine::reopenIfLost() {
   if (breakOn_) ::ioctl(fd_, TIOCSBRK);
   std::string reason;
   if (!startReader(reason)) lost_ = true;
-}
-
-bool HostSerialLine::pump(pc::Uart8250& uart) {
-  if (!hasData_) return false;
-  std::vector<std::uint8_t> bytes;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bytes.swap(inbox_);
-    hasData_ = false;
-  }
-  for (std::uint8_t byte : bytes) uart.receive(byte);
-  return !bytes.empty();
 }
 
 void HostSerialLine::transmit(std::uint8_t byte) {

@@ -1,20 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "pc/backend.h"
+#include "host/hostLine.h"
 
 struct termios;
-
-namespace pc {
-class Uart8250;
-}
 
 namespace host {
 
@@ -29,7 +22,7 @@ namespace host {
 // whenever it opens its link and before every message it sends; each time the
 // modem control register is written, a lost device is opened again by its
 // path, so that plugging it back in needs no restart.
-class HostSerialLine : public pc::SerialLine {
+class HostSerialLine : public HostLine {
  public:
   // Opens `path`; on failure returns null and sets `error` to one clear line
   // (a permission error names the dialout group).
@@ -42,13 +35,6 @@ class HostSerialLine : public pc::SerialLine {
   ~HostSerialLine() override;
   HostSerialLine(const HostSerialLine&) = delete;
   HostSerialLine& operator=(const HostSerialLine&) = delete;
-
-  // Called by the reader thread whenever bytes arrived (the window backend
-  // wakes its event wait with it).
-  void setWake(std::function<void()> wake);
-  // Moves received bytes into `uart`; true when any were moved. Cheap when
-  // nothing arrived.
-  bool pump(pc::Uart8250& uart);
 
   // Blocks while the device's output buffer is full; a byte the device does
   // not take within writeTimeoutMs is dropped, as a stalled line loses it.
@@ -84,7 +70,6 @@ class HostSerialLine : public pc::SerialLine {
   bool startReader(std::string& reason);
   void stopReader();
   void readLoop();
-  void received(const std::uint8_t* bytes, std::size_t count);
   // Opens a lost device again by its path and gives it the line settings
   // and modem lines the program set; nothing when the device is not lost.
   void reopenIfLost();
@@ -98,10 +83,6 @@ class HostSerialLine : public pc::SerialLine {
   pc::LineSettings settings_{};
   std::atomic<bool> lost_{false};
   std::atomic<bool> reading_{false};
-  std::mutex mutex_;
-  std::vector<std::uint8_t> inbox_;
-  std::function<void()> wake_;
-  std::atomic<bool> hasData_{false};
   std::thread reader_;
 };
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/serialDevice.h"
+#include "host/hostLine.h"
 #include "pc/time.h"
 
 namespace host {
@@ -31,7 +31,7 @@ pc::Micros TerminalBackend::now() {
   return static_cast<pc::Micros>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-void TerminalBackend::addSerialLine(int port, HostSerialLine& line) {
+void TerminalBackend::addSerialLine(int port, HostLine& line) {
   serialPorts_.push_back({port, &line});
   line.setWake([this] { wake(); });
 }
@@ -48,7 +48,7 @@ std::string TerminalBackend::configuredSerialDevice(int port) {
 
 std::unique_ptr<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const std::string& path,
                                                                   std::string& error, bool& busy) {
-  auto line = HostSerialLine::open(path, error, busy);
+  auto line = openHostLine(path, error, busy);
   if (!line) return nullptr;
   // A port given a second device reads only from the newest.
   std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });

@@ -16,7 +16,7 @@
 
 namespace host {
 
-class HostSerialLine;
+class HostLine;
 
 // The real machine without a screen, for a program that speaks to the
 // exchange from a terminal or from cron: time is the host's, serial devices
@@ -31,7 +31,7 @@ class TerminalBackend : public pc::Backend {
 
   // COM `port` runs on `line`: its received bytes wake a wait and are moved
   // into that port's UART. The line must outlive the backend's use of it.
-  void addSerialLine(int port, HostSerialLine& line);
+  void addSerialLine(int port, HostLine& line);
 
   pc::Micros now() override;
   void inputPoll(pc::Machine& machine, bool idle) override;
@@ -55,7 +55,7 @@ class TerminalBackend : public pc::Backend {
   std::chrono::steady_clock::time_point start_;
   struct SerialPort {
     int port;
-    HostSerialLine* line;
+    HostLine* line;
   };
   std::vector<SerialPort> serialPorts_;
   std::mutex wakeMutex_;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/hostLine.h"
 #include "host/keyTranslate.h"
 #include "host/paste.h"
 #include "host/screenshot.h"
-#include "host/serialDevice.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -68,7 +68,7 @@ pc::Micros WindowBackend::now() {
   return static_cast<pc::Micros>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-void WindowBackend::addSerialLine(int port, HostSerialLine& line) {
+void WindowBackend::addSerialLine(int port, HostLine& line) {
   serialPorts_.push_back({port, &line});
   line.setWake([this] { wake(); });
 }

@@ -24,7 +24,7 @@ struct SDL_Window;
 
 namespace host {
 
-class HostSerialLine;
+class HostLine;
 
 // The real machine beneath the program: an SDL window shows the visible page,
 // host keys and the host mouse become PC keys and mouse driver state, the
@@ -61,7 +61,7 @@ class WindowBackend : public pc::Backend {
   // COM `port` runs on `line`: its received bytes wake the backend and are
   // moved into that port's UART. The line must outlive the backend's use of
   // it (the machine that owns it is destroyed before the backend).
-  void addSerialLine(int port, HostSerialLine& line);
+  void addSerialLine(int port, HostLine& line);
   // The device PBXCON_COMn names for COM `port`, kept whether or not it
   // could be opened, so that a missing one can still be shown by its path.
   void setConfiguredSerialDevice(int port, std::string path) {
@@ -134,7 +134,7 @@ class WindowBackend : public pc::Backend {
   HostSpeaker speaker_;
   struct SerialPort {
     int port;
-    HostSerialLine* line;
+    HostLine* line;
   };
   std::vector<SerialPort> serialPorts_;
   std::array<std::string, 4> configuredDevices_;

@@ -37,6 +37,9 @@ class SerialLine {
   // What the line is connected to, as the user knows it (a device path); empty
   // for a port with no cable.
   virtual std::string name() const { return {}; }
+  // False for a line that carries bytes only, whose speed, data bits, parity
+  // and stop bits are set at its far end and not by configure.
+  virtual bool carriesLineSettings() const { return true; }
 };
 
 // A parallel printer: the BIOS printer service talks to it.

@@ -6,6 +6,7 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/uart8250.h"
 #include "settings/settings.h"
 #include "settingsMenu/settingsMenu.h"
 #include "settingsMenu/settingsMenuTexts.h"
@@ -42,16 +43,25 @@ std::string cutToFit(const std::string& name, int limit) {
   return cutMark + name.substr(name.size() - kept);
 }
 
-// The port's line by its name; a port without one by the device the host
-// was given for it and could not open, or as connected to nothing.
+// `name` within the device column with `mark` in brackets after it; the mark
+// stays whole, so that a cut name still shows it.
+std::string markedName(const std::string& name, int markText) {
+  const std::string mark = std::string(" (") + text::text(markText) + ")";
+  return cutToFit(name, deviceNameLimit - static_cast<int>(mark.size())) + mark;
+}
+
+// The port's line by its name (marked when it carries bytes only and cannot
+// take the line settings); a port without one by the device the host was
+// given for it and could not open, or as connected to nothing.
 std::string deviceOf(int port) {
   pc::Machine& machine = pc::machine();
-  if (std::string name = machine.serialLineName(port); !name.empty()) return cutToFit(name, deviceNameLimit);
+  if (std::string name = machine.serialLineName(port); !name.empty()) {
+    if (!machine.com(port)->line().carriesLineSettings()) return markedName(name, textNumber::bytesOnly);
+    return cutToFit(name, deviceNameLimit);
+  }
   const std::string configured = machine.configuredSerialDevice(port);
   if (configured.empty()) return text::text(textNumber::noDevice);
-  // The mark stays whole: a cut name still says that its device is missing.
-  const std::string mark = std::string(" (") + text::text(textNumber::missingDevice) + ")";
-  return cutToFit(configured, deviceNameLimit - static_cast<int>(mark.size())) + mark;
+  return markedName(configured, textNumber::missingDevice);
 }
 
 // Row of `port`: its address and interrupt line, and its device beside them.

@@ -19,5 +19,8 @@ constexpr int noDevice = 480;
 // Put in brackets after the configured device of a COM port that could not
 // be opened at start.
 constexpr int missingDevice = 481;
+// Put in brackets after a COM port's line that carries bytes only, whose
+// line settings are the far end's (a raw network port).
+constexpr int bytesOnly = 482;
 
 }  // namespace settingsMenu::textNumber

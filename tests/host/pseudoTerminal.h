@@ -85,7 +85,7 @@ class PumpingBackend : public pc::Backend {
     const std::size_t before = uart->pendingReceive();
     if (line->pump(*uart)) pumped += uart->pendingReceive() - before;
   }
-  host::HostSerialLine* line = nullptr;
+  host::HostLine* line = nullptr;
   std::uint64_t pumped = 0;  // bytes moved into COM1
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,35 @@ TEST(PortDialog, APortWhoseDeviceWasMissingAtStartShowsItsPath) {
     run.start();
     run.choose('p');
     EXPECT_EQ(run.listRows(), (std::vector<std::string>{c.row, "COM2: 2f8 INT 3    SIM:COM2"})) << c.what;
+  }
+}
+
+// A line that carries bytes only, as a raw network port does.
+class BytesOnlyLine : public pc::SerialLine {
+ public:
+  explicit BytesOnlyLine(std::string name) : name_(std::move(name)) {}
+  void transmit(std::uint8_t) override {}
+  std::string name() const override { return name_; }
+  bool carriesLineSettings() const override { return false; }
+
+ private:
+  std::string name_;
+};
+
+TEST(PortDialog, ALineThatCarriesBytesOnlyIsMarkedSo) {
+  const struct {
+    std::string name;
+    std::string row;
+  } cases[] = {
+      {"socket://ts:4001", "COM1: 3f8 INT 4    socket://ts:4001 (bytes only)"},
+      {"socket://terminal-server.example.org:4001", "COM1: 3f8 INT 4    ...example.org:4001 (bytes only)"},
+  };
+  for (const auto& c : cases) {
+    SettingsConsole run(on(pc::Adapter::vga));
+    run.console.machine().machine().attachSerial(1, std::make_unique<BytesOnlyLine>(c.name));
+    run.start();
+    run.choose('p');
+    EXPECT_EQ(run.listRows().at(0), c.row) << c.name;
   }
 }
 
