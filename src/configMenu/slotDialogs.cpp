@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "config/exchangeImage.h"
+#include "config/extensionMasks.h"
 #include "configMenu/configMenu.h"
 #include "configMenu/exchangeDialogs.h"
-#include "configMenu/extensionMasks.h"
 #include "configMenu/pickLine.h"
 #include "configMenu/slotDialogTexts.h"
 #include "session/session.h"
@@ -24,6 +24,12 @@ namespace {
 
 using config::ConstImageHeader;
 using config::ImageHeader;
+using config::maskDigits;
+using config::MaskEntry;
+using config::maskEntryLimit;
+using config::MaskEntryResult;
+using config::maskEntryText;
+using config::parseMaskEntry;
 using text::text;
 
 constexpr int slotCount = config::header::slotCount;
