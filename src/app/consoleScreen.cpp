@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "charges/charges.h"
+#include "chargesMenu/reportOutput.h"
 #include "configMenu/configMenu.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/fileSelector.h"

@@ -15,6 +15,7 @@
 #include "link/portTable.h"
 #include "session/session.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/listBox.h"
@@ -54,6 +55,7 @@ class Program {
   ui::WindowManager windows;
   ui::SaveUnder saveUnder;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen settingsScreen;
   // After the window manager: the menus fill its menuActiveHook when they
   // are made current.
   ui::Menus menus;

@@ -6,6 +6,7 @@
 #include "pc/bgi.h"
 #include "pc/dos.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "text/textTable.h"
 #include "ui/input/input.h"
 #include "ui/menus/menus.h"
@@ -29,7 +30,7 @@ void releaseScreen() {
 }
 
 void shutdownScreen() {
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   releaseScreen();
 }
 

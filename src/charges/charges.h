@@ -4,7 +4,6 @@
 
 #include "charges/chargeReport.h"
 #include "charges/chargeSettings.h"
-#include "charges/chargesMenu.h"
 #include "charges/defaultsFile.h"
 #include "support/currentObject.h"
 

@@ -1,4 +1,4 @@
-#include "charges/chargesMenu.h"
+#include "chargesMenu/chargesMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "charges/chargeReport.h"
 #include "charges/chargeTexts.h"
 #include "charges/charges.h"
+#include "chargesMenu/reportOutput.h"
 #include "config/exchangeImage.h"
 #include "configMenu/pickLine.h"
 #include "pc/bios.h"
