@@ -11,6 +11,7 @@
 #include "chargesMenu/reportOutput.h"
 #include "config/exchangeImage.h"
 #include "configMenu/pickLine.h"
+#include "lineGrid/lineGrid.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "session/protocol.h"
@@ -186,17 +187,18 @@ void buildChargesMenu() {
 
 void editReportHeading(int) {
   Charges& charges = Charges::current();
-  session::Session& s = session::Session::current();
+  const int chargesWindow = lineGrid::chargesGrid().window;
+  const int configurationWindow = lineGrid::configurationGrid().window;
   // The windows are closed while the heading is typed and come back as they
   // were.
-  const bool chargesOpen = windowOpen(s.chargesWindow);
-  const bool configurationOpen = windowOpen(s.configurationWindow);
-  if (chargesOpen) ui::closeWindow(s.chargesWindow);
-  if (configurationOpen) ui::closeWindow(s.configurationWindow);
+  const bool chargesOpen = windowOpen(chargesWindow);
+  const bool configurationOpen = windowOpen(configurationWindow);
+  if (chargesOpen) ui::closeWindow(chargesWindow);
+  if (configurationOpen) ui::closeWindow(configurationWindow);
   ui::editText(text::text(textNumber::headingPrompt), charges.settings.reportHeading.data(), headingLength,
                0);
-  if (chargesOpen) ui::openWindow(s.chargesWindow);
-  if (configurationOpen) ui::openWindow(s.configurationWindow);
+  if (chargesOpen) ui::openWindow(chargesWindow);
+  if (configurationOpen) ui::openWindow(configurationWindow);
 }
 
 void editCostPerUnit(int) {
@@ -222,18 +224,19 @@ void editCurrency(int) {
 
 void fetchCounters(int) {
   session::Session& s = session::Session::current();
-  ui::openWindow(s.chargesWindow);
+  ui::openWindow(lineGrid::chargesGrid().window);
   s.countersOnly = true;
   session::sendCommand(session::command::counters);
 }
 
 void chooseLineCharge(int) {
   const int chosen = configMenu::pickLine(0, 0);
-  if (chosen >= 0 && chosen < config::lineCount) session::Session::current().pendingChargeLine = chosen;
+  if (chosen >= 0 && chosen < config::lineCount) lineGrid::chargesGrid().pendingLine = chosen;
 }
 
 void resetCounters(int) {
   session::Session& s = session::Session::current();
+  lineGrid::GridLayout& grid = lineGrid::chargesGrid();
   const int chosen = configMenu::pickLine(configMenu::pickAllLines, 1);
   const bool all = chosen == configMenu::pickAllLines;
   const bool one = chosen >= 0 && chosen < config::lineCount;
@@ -242,12 +245,12 @@ void resetCounters(int) {
       if (all || i == chosen) s.image.setChargeCounter(i, 0);
     }
     session::sendCommand(session::command::writeCounters);
-    ui::refreshWindow(s.chargesWindow);
+    ui::refreshWindow(grid.window);
   }
   // Brought to the front, so that the user sees the counters as they are.
-  s.redrawCharges = true;
-  ui::closeWindow(s.chargesWindow);
-  ui::openWindow(s.chargesWindow);
+  grid.redraw = true;
+  ui::closeWindow(grid.window);
+  ui::openWindow(grid.window);
 }
 
 void runReportForm(int) {

@@ -12,6 +12,7 @@
 #include "configMenu/exchangeDialogs.h"
 #include "configMenu/pickLine.h"
 #include "configMenu/slotDialogTexts.h"
+#include "lineGrid/lineGrid.h"
 #include "session/session.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
@@ -185,7 +186,7 @@ void runMaskList(const MaskList& list) {
     chosen = row;
     editMask(list, row);
   }
-  if (list.redrawsConfiguration) session::Session::current().redrawConfiguration = true;
+  if (list.redrawsConfiguration) lineGrid::configurationGrid().redraw = true;
   offerSend();
 }
 
@@ -240,7 +241,7 @@ void chooseFormLine(int row) {
 void editTargetOrGroups(int) {
   if (std::as_const(image()).header().targetNumber() != 0) {
     pickTargetLine();
-    session::Session::current().redrawConfiguration = true;
+    lineGrid::configurationGrid().redraw = true;
     offerSend();
     return;
   }
