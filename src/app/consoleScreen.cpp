@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "charges/charges.h"
+#include "chargesMenu/chargesMenu.h"
 #include "chargesMenu/reportOutput.h"
 #include "configMenu/configMenu.h"
 #include "lineGrid/lineGrid.h"
@@ -26,11 +27,11 @@ int menuEntry(session::Entry entry) {
     case session::Entry::cardVariant:
       return configMenu::ConfigMenu::current().variantEntry;
     case session::Entry::lineCharge:
-      return charges::Charges::current().lineChargeEntry;
+      return charges::ChargesMenu::current().lineChargeEntry;
     case session::Entry::resetCounters:
-      return charges::Charges::current().resetEntry;
+      return charges::ChargesMenu::current().resetEntry;
     case session::Entry::chargeReport:
-      return charges::Charges::current().reportEntry;
+      return charges::ChargesMenu::current().reportEntry;
   }
   return -1;
 }

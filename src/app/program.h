@@ -7,6 +7,7 @@
 #include "app/consoleScreen.h"
 #include "app/fileMenu.h"
 #include "charges/charges.h"
+#include "chargesMenu/chargesMenu.h"
 #include "config/exchangeImage.h"
 #include "configMenu/configMenu.h"
 #include "help/help.h"
@@ -70,6 +71,7 @@ class Program {
   configMenu::ConfigMenu configMenu;
   lineGrid::LineGrid lineGrid;
   charges::Charges charges;
+  charges::ChargesMenu chargesMenu;
   FileMenu fileMenu;
   helpWindow::Help help;
 

@@ -78,18 +78,20 @@ bool windowOpen(int window) {
 }
 
 void setReportLineValue(Charges& charges) {
+  ChargesMenu& menu = ChargesMenu::current();
   const int line = charges.settings.reportLine;
   if (line == allLines) {
-    std::snprintf(charges.reportLineValue.data(), charges.reportLineValue.size(), "%s",
+    std::snprintf(menu.reportLineValue.data(), menu.reportLineValue.size(), "%s",
                   text::text(textNumber::allLines));
   } else {
-    std::snprintf(charges.reportLineValue.data(), charges.reportLineValue.size(), "%s%d%s",
+    std::snprintf(menu.reportLineValue.data(), menu.reportLineValue.size(), "%s%d%s",
                   text::text(textNumber::lineValueBefore), config::lineNumber(line),
                   text::text(textNumber::lineValueAfter));
   }
 }
 
 void chooseReportLine(int row) {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   const int current = charges.settings.reportLine;
   const int preselect = current == allLines ? configMenu::pickAllLines : config::lineNumber(current);
@@ -98,7 +100,7 @@ void chooseReportLine(int row) {
   if (chosen != allLines && (chosen < 0 || chosen >= config::lineCount)) return;
   charges.settings.reportLine = chosen;
   setReportLineValue(charges);
-  ui::setFormRowValue(row, charges.reportLineValue.data());
+  ui::setFormRowValue(row, menu.reportLineValue.data());
 }
 
 void chooseDestination(int row) {
@@ -139,50 +141,52 @@ int destinationCount() {
 }
 
 void updateCostEntry() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
-  buildLabel(charges.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
-  if (charges.costEntry >= 0) ui::setMenuEntryText(charges.costEntry, charges.costLabel.data());
+  buildLabel(menu.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
+  if (menu.costEntry >= 0) ui::setMenuEntryText(menu.costEntry, menu.costLabel.data());
 }
 
 void updateCurrencyEntry() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
-  buildLabel(charges.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
-  if (charges.currencyEntry >= 0) ui::setMenuEntryText(charges.currencyEntry, charges.currencyLabel.data());
+  buildLabel(menu.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
+  if (menu.currencyEntry >= 0) ui::setMenuEntryText(menu.currencyEntry, menu.currencyLabel.data());
 }
 
 void buildChargesMenu() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   ui::MenuItemSpec title;
   title.text = text::menu(menuNumber::title);
   title.quickHelp = "";
   const int titleId = ui::addMenuEntry(title);
   if (titleId < 0) return;
-  charges.titleId = titleId;
+  menu.titleId = titleId;
 
   if (hasText(menuNumber::heading)) {
-    charges.headingEntry = addEntry(titleId, menuNumber::heading,
-                                    ui::menuFlag::enabled | ui::menuFlag::drawsInWindow, editReportHeading);
+    menu.headingEntry = addEntry(titleId, menuNumber::heading,
+                                 ui::menuFlag::enabled | ui::menuFlag::drawsInWindow, editReportHeading);
   }
-  buildLabel(charges.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
-  charges.costEntry =
-      addEntry(titleId, menuNumber::cost, ui::menuFlag::enabled, editCostPerUnit, charges.costLabel.data());
-  buildLabel(charges.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
-  charges.currencyEntry = addEntry(titleId, menuNumber::currency, ui::menuFlag::enabled, editCurrency,
-                                   charges.currencyLabel.data());
+  buildLabel(menu.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
+  menu.costEntry =
+      addEntry(titleId, menuNumber::cost, ui::menuFlag::enabled, editCostPerUnit, menu.costLabel.data());
+  buildLabel(menu.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
+  menu.currencyEntry =
+      addEntry(titleId, menuNumber::currency, ui::menuFlag::enabled, editCurrency, menu.currencyLabel.data());
   // The cost and currency entries always exist, so the first group is never
   // empty.
   addSeparator(titleId);
 
   if (hasText(menuNumber::counters)) {
-    charges.countersEntry = addEntry(titleId, menuNumber::counters, ui::menuFlag::enabled, fetchCounters);
+    menu.countersEntry = addEntry(titleId, menuNumber::counters, ui::menuFlag::enabled, fetchCounters);
     addSeparator(titleId);
   }
   if (hasText(menuNumber::lineCharge)) {
-    charges.lineChargeEntry = addEntry(titleId, menuNumber::lineCharge, 0, chooseLineCharge);
+    menu.lineChargeEntry = addEntry(titleId, menuNumber::lineCharge, 0, chooseLineCharge);
   }
-  if (hasText(menuNumber::reset)) charges.resetEntry = addEntry(titleId, menuNumber::reset, 0, resetCounters);
-  if (hasText(menuNumber::report))
-    charges.reportEntry = addEntry(titleId, menuNumber::report, 0, runReportForm);
+  if (hasText(menuNumber::reset)) menu.resetEntry = addEntry(titleId, menuNumber::reset, 0, resetCounters);
+  if (hasText(menuNumber::report)) menu.reportEntry = addEntry(titleId, menuNumber::report, 0, runReportForm);
 }
 
 void editReportHeading(int) {
@@ -254,9 +258,10 @@ void resetCounters(int) {
 }
 
 void runReportForm(int) {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   setReportLineValue(charges);
-  ui::addFormRow(text::text(textNumber::linesLabel), charges.reportLineValue.data(), chooseReportLine);
+  ui::addFormRow(text::text(textNumber::linesLabel), menu.reportLineValue.data(), chooseReportLine);
   ui::addFormRow(text::text(textNumber::destinationLabel),
                  text::text(destinationText(charges.settings.reportDestination)), chooseDestination);
   ui::openSettingsForm(text::text(textNumber::reportFormTitle));

@@ -37,7 +37,7 @@ void typeCost(ChargesConsole& run, const std::string& text) {
 TEST(ChargesMenu, EntriesAsBuilt) {
   ChargesConsole run;
   run.start();
-  const charges::Charges& c = run.program().charges;
+  const charges::ChargesMenu& c = run.program().chargesMenu;
   EXPECT_EQ(run.entryText(c.costEntry), "Cost per unit 0.12");
   EXPECT_EQ(run.entryText(c.currencyEntry), "Currency EUR");
   EXPECT_GE(c.headingEntry, 0);
@@ -52,7 +52,7 @@ TEST(ChargesMenu, EntriesAsBuilt) {
 TEST(ChargesMenu, CostEntryShowsTheCostTyped) {
   ChargesConsole run;
   run.start();
-  const int entry = run.program().charges.costEntry;
+  const int entry = run.program().chargesMenu.costEntry;
   struct Case {
     std::string typed;
     float cost;
@@ -88,7 +88,7 @@ TEST(ChargesMenu, CurrencyAndHeading) {
   run.user().typeText("Dollars and cents");  // 12 characters at most
   run.user().key(enter);
   EXPECT_STREQ(run.settings().currencyText.data(), "Dollars and ");
-  EXPECT_EQ(run.entryText(run.program().charges.currencyEntry), "Currency Dollars and ");
+  EXPECT_EQ(run.entryText(run.program().chargesMenu.currencyEntry), "Currency Dollars and ");
 
   const lineGrid::LineGrid& s = run.program().lineGrid;
   run.runEntry('H');
