@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(settingsWritten);
   m.reset();
   m.write(fuzzing::layoutName, std::string_view(reinterpret_cast<const char*>(data), size));
-  settings::readSettingsFiles(pc::VGA);
+  settingsMenu::readSettingsFiles(pc::VGA);
 
   for (int i = 0; i < ui::maxWindows; ++i) {
     ui::WindowSpec spec;

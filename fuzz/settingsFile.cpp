@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzzing::SettingsMachine m;
   m.reset();
   m.write(fuzzing::settingsName, std::string_view(reinterpret_cast<const char*>(data), size));
-  settings::readSettingsFiles(pc::VGA);
+  settingsMenu::readSettingsFiles(pc::VGA);
 
   // The fields are kept as they were read, so that writing them back gives
   // the same bytes.

@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
+#include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
@@ -21,7 +22,8 @@ inline constexpr const char* layoutName = "PBXCON.WIN";
 
 // What the program has up when it reads its settings files: a test machine
 // with four COM ports, VGA in its 640 x 350 mode, window tables of its own
-// and settings with cheap password hashing. One for the whole run; reset()
+// and settings with cheap password hashing that keep the console's screen
+// modes. One for the whole run; reset()
 // puts back what reading a file and using the layout change.
 struct SettingsMachine {
   SettingsMachine() {
@@ -31,6 +33,7 @@ struct SettingsMachine {
     windows.windowTable = windowTable.data();
     windows.storedLayout = storedLayout.data();
     texts.makeCurrent();
+    settings.screen = &screen;
     settings.passwordCost = 4;
     settings.saltSource = [](std::span<std::uint8_t> salt) {
       for (std::size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<std::uint8_t>(i);
@@ -59,6 +62,7 @@ struct SettingsMachine {
   std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
   ui::WindowManager windows;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen screen;
 };
 
 }  // namespace fuzzing

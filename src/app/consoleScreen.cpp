@@ -1,10 +1,14 @@
 #include "app/consoleScreen.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "charges/charges.h"
+#include "chargesMenu/chargesMenu.h"
+#include "chargesMenu/reportOutput.h"
 #include "configMenu/configMenu.h"
+#include "lineGrid/lineGrid.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/fileSelector.h"
 #include "ui/menus/menus.h"
@@ -23,18 +27,18 @@ int menuEntry(session::Entry entry) {
     case session::Entry::cardVariant:
       return configMenu::ConfigMenu::current().variantEntry;
     case session::Entry::lineCharge:
-      return charges::Charges::current().lineChargeEntry;
+      return charges::ChargesMenu::current().lineChargeEntry;
     case session::Entry::resetCounters:
-      return charges::Charges::current().resetEntry;
+      return charges::ChargesMenu::current().resetEntry;
     case session::Entry::chargeReport:
-      return charges::Charges::current().reportEntry;
+      return charges::ChargesMenu::current().reportEntry;
   }
   return -1;
 }
 
-int windowNumber(session::Window window) {
-  const session::Session& s = session::Session::current();
-  return window == session::Window::configuration ? s.configurationWindow : s.chargesWindow;
+lineGrid::GridLayout& gridOf(session::Window window) {
+  lineGrid::LineGrid& grids = lineGrid::LineGrid::current();
+  return window == session::Window::configuration ? grids.configuration : grids.charges;
 }
 
 }  // namespace
@@ -70,18 +74,32 @@ void ConsoleScreen::applyModeRules() { configMenu::applyModeRules(); }
 void ConsoleScreen::showExchangeInfo() { configMenu::showExchangeInfo(); }
 
 void ConsoleScreen::refreshWindow(session::Window window) {
-  const int w = windowNumber(window);
+  const int w = gridOf(window).window;
   if (w >= 0) ui::refreshWindow(w);
 }
 
 void ConsoleScreen::openWindow(session::Window window) {
-  const int w = windowNumber(window);
+  const int w = gridOf(window).window;
   if (w >= 0) ui::openWindow(w);
 }
 
-void ConsoleScreen::lineDialog(int lineIndex) { configMenu::lineDialogRequested(lineIndex); }
+void ConsoleScreen::markChanged(session::Window window) { gridOf(window).redraw = true; }
 
-void ConsoleScreen::lineCharge(int lineIndex) { charges::showLineCharge(lineIndex); }
+void ConsoleScreen::runRequests() {
+  lineGrid::LineGrid& grids = lineGrid::LineGrid::current();
+  if (const int line = std::exchange(grids.configuration.pendingLine, -1); line != -1) {
+    configMenu::lineDialogRequested(line);
+  }
+  if (const int line = std::exchange(grids.charges.pendingLine, -1); line != -1)
+    charges::showLineCharge(line);
+}
+
+void ConsoleScreen::redrawChanged() {
+  // The window's paint clears its flag once it has drawn anew.
+  for (const session::Window window : {session::Window::configuration, session::Window::charges}) {
+    if (gridOf(window).redraw) refreshWindow(window);
+  }
+}
 
 std::optional<std::string> ConsoleScreen::askText(const std::string& prompt, int maxLength) {
   std::vector<char> buffer(static_cast<std::size_t>(maxLength) + 1, '\0');

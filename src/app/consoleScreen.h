@@ -8,8 +8,9 @@
 namespace app {
 
 // The conversation with the exchange as the console shows it: status boxes,
-// message boxes and questions, menu entries, the two line grid windows, and
-// the dialogs that ask for file names.
+// message boxes and questions, menu entries, the two line grid windows (whose
+// numbers, redraw flags and requests the current LineGrid keeps), and the
+// dialogs that ask for file names.
 class ConsoleScreen : public session::SessionScreen {
  public:
   void openStatus(const std::string& text) override;
@@ -23,8 +24,9 @@ class ConsoleScreen : public session::SessionScreen {
   void showExchangeInfo() override;
   void refreshWindow(session::Window window) override;
   void openWindow(session::Window window) override;
-  void lineDialog(int lineIndex) override;
-  void lineCharge(int lineIndex) override;
+  void markChanged(session::Window window) override;
+  void runRequests() override;
+  void redrawChanged() override;
   std::optional<std::string> askText(const std::string& prompt, int maxLength) override;
   std::optional<std::string> chooseFile(const std::string& title, const std::string& extension) override;
 

@@ -96,7 +96,7 @@ void createMainWindows() {
   charges.height = charges.minHeight = mainHeight;
   charges.onClick = lineGrid::chargesClick;
   charges.onPaint = lineGrid::chargesPaint;
-  program.session.chargesWindow = ui::createWindow(charges);
+  program.lineGrid.charges.window = ui::createWindow(charges);
 
   ui::WindowSpec configuration = charges;
   configuration.title = text::text(240);
@@ -104,7 +104,7 @@ void createMainWindows() {
   configuration.y = configurationY;
   configuration.onClick = lineGrid::configurationClick;
   configuration.onPaint = lineGrid::configurationPaint;
-  program.session.configurationWindow = ui::createWindow(configuration);
+  program.lineGrid.configuration.window = ui::createWindow(configuration);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "pc/bgi.h"
 #include "pc/dos.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "settingsMenu/settingsMenu.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
@@ -52,7 +53,7 @@ void startGraphics() {
   ui::updateDesktopArea();
 
   ui::selectColourScheme(pc::getmaxcolor() >= sixteenColours ? colourScheme : ui::monochromeScheme);
-  settings::readSettingsFiles(driver);
+  settingsMenu::readSettingsFiles(driver);
   // A two-colour screen draws with the monochrome scheme and keeps the
   // stored choice for a colour screen.
   ui::selectColourScheme(ui::chosenColourMode());

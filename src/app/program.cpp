@@ -10,6 +10,7 @@
 #include "app/programFiles.h"
 #include "app/programMenus.h"
 #include "app/shutdown.h"
+#include "chargesMenu/chargesMenu.h"
 #include "pc/dos.h"
 #include "text/languageFile.h"
 
@@ -57,6 +58,7 @@ Program::Program() {
     return std::string(programFileName(std::string(extension).c_str()));
   };
   settings.shutdownScreenHook = releaseScreen;
+  settings.screen = &settingsScreen;
   menus.makeCurrent();
   interaction.makeCurrent();
   dialogs.makeCurrent();

@@ -8,6 +8,7 @@
 #include "app/countersLedger.h"
 #include "app/fileMenu.h"
 #include "charges/charges.h"
+#include "chargesMenu/chargesMenu.h"
 #include "config/exchangeImage.h"
 #include "configMenu/configMenu.h"
 #include "help/help.h"
@@ -16,6 +17,7 @@
 #include "link/portTable.h"
 #include "session/session.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/listBox.h"
@@ -55,6 +57,7 @@ class Program {
   ui::WindowManager windows;
   ui::SaveUnder saveUnder;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen settingsScreen;
   // After the window manager: the menus fill its menuActiveHook when they
   // are made current.
   ui::Menus menus;
@@ -71,6 +74,7 @@ class Program {
   configMenu::ConfigMenu configMenu;
   lineGrid::LineGrid lineGrid;
   charges::Charges charges;
+  charges::ChargesMenu chargesMenu;
   FileMenu fileMenu;
   helpWindow::Help help;
 

@@ -6,6 +6,7 @@
 #include "pc/bgi.h"
 #include "pc/dos.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "text/textTable.h"
 #include "ui/input/input.h"
 #include "ui/menus/menus.h"
@@ -29,7 +30,7 @@ void releaseScreen() {
 }
 
 void shutdownScreen() {
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   releaseScreen();
 }
 
@@ -50,8 +51,8 @@ namespace {
 [[noreturn]] void leave() {
   Program& program = Program::current();
   charges::writeDefaultsFile();
-  if (program.session.configurationWindow >= 0) ui::closeWindow(program.session.configurationWindow);
-  if (program.session.chargesWindow >= 0) ui::closeWindow(program.session.chargesWindow);
+  if (program.lineGrid.configuration.window >= 0) ui::closeWindow(program.lineGrid.configuration.window);
+  if (program.lineGrid.charges.window >= 0) ui::closeWindow(program.lineGrid.charges.window);
   monitor::sendClosingMessage();
   serial::linkClose();
   shutdownScreen();

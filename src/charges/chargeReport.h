@@ -7,9 +7,9 @@
 #include "pc/dosServices.h"
 
 // The call-charge report: the counters of the image turned into money with
-// the charge settings, as plain text for all lines or one line, sent to a
-// text file, the standard printer device or a printer port; and the one-line
-// charge text shown for a line.
+// the charge settings, as plain text for all lines or one line; and the
+// one-line charge text shown for a line. Where the text goes is the screens'
+// business (chargesMenu/reportOutput.h).
 
 namespace charges {
 
@@ -39,22 +39,5 @@ std::string reportFileBytes(const std::string& report);
 
 // The sentence shown for one line: its number, counter, cost and currency.
 std::string lineChargeText(const config::ExchangeImage& image, const ChargeSettings& settings, int lineIndex);
-
-// How sending a report ended.
-enum class SendResult { sent, cancelled, cannotWrite, printerNotAnswering, outOfPaper };
-
-// Sends a finished report to `destination` (0 to 5). A file is named by the
-// user (TEXT 5) relative to the current directory and written whole, each LF
-// as CR LF; it gets no form feed. The printer device and the ports end the
-// report with a form feed. A problem is shown to the user (TEXT 4, 102 or
-// 104) and returned.
-SendResult sendChargeReport(const std::string& report, int destination);
-
-// Builds the report of the current image and charge settings for `line`
-// (allLines or a lineIndex) and sends it to `destination`.
-void writeChargeReport(int destination, int line);
-
-// Shows lineChargeText for the current image in an info box.
-void showLineCharge(int lineIndex);
 
 }  // namespace charges

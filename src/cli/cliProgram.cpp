@@ -151,7 +151,7 @@ class Cli {
   serial::Link link;
   settings::Settings settings;
   session::Session session{image, link};
-  TerminalScreen screen{session};
+  TerminalScreen screen;
   std::string programDirectory;
 
  private:

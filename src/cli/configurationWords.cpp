@@ -9,7 +9,7 @@
 #include "cli/cp437.h"
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
-#include "configMenu/extensionMasks.h"
+#include "config/extensionMasks.h"
 #include "configMenu/lineDialogTexts.h"
 #include "configMenu/menuTexts.h"
 #include "configMenu/modelDialogTexts.h"
@@ -89,7 +89,7 @@ std::string lineTitle(int lineNumber) {
 }
 
 std::string maskWords(std::uint8_t mask, int lineCount) {
-  return cp437ToUtf8(configMenu::maskDigits(mask, lineCount));
+  return cp437ToUtf8(config::maskDigits(mask, lineCount));
 }
 
 // A value from a row of texts, or the number itself where the row has none.

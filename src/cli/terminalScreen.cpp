@@ -16,19 +16,10 @@ void TerminalScreen::message3(const std::string& line1, const std::string& line2
   messages_.push_back(std::move(text));
 }
 
-void TerminalScreen::refreshWindow(session::Window window) {
-  if (window == session::Window::configuration) {
-    session_.redrawConfiguration = false;
-  } else {
-    session_.redrawCharges = false;
-  }
-}
-
 void TerminalScreen::openWindow(session::Window window) {
   // The record handler opens the charges window once the last record of a
   // whole stream arrived.
   if (window == session::Window::charges) fetchCompleted_ = true;
-  refreshWindow(window);
 }
 
 }  // namespace cli

@@ -15,8 +15,6 @@ namespace cli {
 
 class TerminalScreen : public session::SessionScreen {
  public:
-  explicit TerminalScreen(session::Session& session) : session_(session) {}
-
   // The status of the running operation, empty when none runs.
   const std::string& status() const { return status_; }
   // The messages given since the last takeMessages, oldest first.
@@ -36,18 +34,18 @@ class TerminalScreen : public session::SessionScreen {
   void setEntryEnabled(session::Entry, bool) override {}
   void applyModeRules() override {}
   void showExchangeInfo() override {}
-  // There is no window to draw: a request to draw one is done at once.
-  void refreshWindow(session::Window window) override;
+  // There is no window to draw, and no window or menu leaves requests.
+  void refreshWindow(session::Window) override {}
   void openWindow(session::Window window) override;
-  void lineDialog(int) override {}
-  void lineCharge(int) override {}
+  void markChanged(session::Window) override {}
+  void runRequests() override {}
+  void redrawChanged() override {}
   std::optional<std::string> askText(const std::string&, int) override { return std::nullopt; }
   std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
     return std::nullopt;
   }
 
  private:
-  session::Session& session_;
   std::string status_;
   std::vector<std::string> messages_;
   bool fetchCompleted_ = false;

@@ -3,6 +3,7 @@
 
 #include "configMenu/configMenu.h"
 #include "configMenu/menuTexts.h"
+#include "lineGrid/lineGrid.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "text/textTable.h"
@@ -49,9 +50,9 @@ void login(int entryId) {
   }
   enableAfterLogin(entryId);
   // The user came to edit: the configuration window goes on top.
-  session::Session& s = session::Session::current();
-  ui::closeWindow(s.chargesWindow);
-  if (!ui::openWindow(s.configurationWindow)) ui::activateWindow(s.configurationWindow);
+  const int configurationWindow = lineGrid::configurationGrid().window;
+  ui::closeWindow(lineGrid::chargesGrid().window);
+  if (!ui::openWindow(configurationWindow)) ui::activateWindow(configurationWindow);
 }
 
 // The stored password is never held in the clear, so the steps that compare

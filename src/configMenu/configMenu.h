@@ -12,8 +12,8 @@
 //
 // The program owns one ConfigMenu; constructing it (or makeCurrent) makes it
 // the current one, which the free functions below and the menu handlers work
-// on. The image, the redraw flags and the window numbers are the current
-// session's.
+// on. The image is the current session's; the redraw flags and the window
+// numbers are the current LineGrid's.
 
 namespace configMenu {
 

@@ -10,6 +10,7 @@
 #include "configMenu/exchangeDialogs.h"
 #include "configMenu/lineDialogTexts.h"
 #include "configMenu/pickLine.h"
+#include "lineGrid/lineGrid.h"
 #include "session/session.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
@@ -320,8 +321,9 @@ void lineSettingsDialog(int lineIndex) {
   store(d);
   session::Session& s = session::Session::current();
   s.image.modified = true;
-  s.redrawConfiguration = true;
-  ui::refreshWindow(s.configurationWindow);
+  lineGrid::GridLayout& grid = lineGrid::configurationGrid();
+  grid.redraw = true;
+  ui::refreshWindow(grid.window);
   offerSend();
 }
 

@@ -1,6 +1,7 @@
 #include "configMenu/configMenu.h"
 #include "configMenu/exchangeDialogs.h"
 #include "configMenu/menuTexts.h"
+#include "lineGrid/lineGrid.h"
 #include "session/protocol.h"
 #include "session/session.h"
 #include "text/textTable.h"
@@ -18,7 +19,7 @@ void exchangeInfo(int) { showExchangeInfo(); }
 
 void chooseLine(int) {
   const int line = pickLine(firstRow, 0);
-  if (line >= 0) session::Session::current().pendingLineDialog = line;
+  if (line >= 0) lineGrid::configurationGrid().pendingLine = line;
 }
 
 void lineDialogRequested(int lineIndex) {
@@ -37,8 +38,8 @@ void factoryReset(int) {
   session::Session& s = session::Session::current();
   s.image.resetConfiguration();
   ui::infoBox(text::text(textNumber::factoryResetDone));
-  s.redrawConfiguration = true;
-  s.redrawCharges = true;
+  lineGrid::configurationGrid().redraw = true;
+  lineGrid::chargesGrid().redraw = true;
 }
 
 }  // namespace configMenu

@@ -11,6 +11,7 @@
 #include "configMenu/exchangeDialogs.h"
 #include "configMenu/menuTexts.h"
 #include "configMenu/modelDialogTexts.h"
+#include "lineGrid/lineGrid.h"
 #include "session/session.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
@@ -132,8 +133,8 @@ void runTwoWayChoice(const TwoWayChoice& choice) {
       choice.write(s.image.header(), row);
       applyModeRules();
       s.image.resetConfiguration();
-      s.redrawConfiguration = true;
-      s.redrawCharges = true;
+      lineGrid::configurationGrid().redraw = true;
+      lineGrid::chargesGrid().redraw = true;
       return;
     case Then::resetForMode:
       s.image.modified = true;
@@ -141,14 +142,14 @@ void runTwoWayChoice(const TwoWayChoice& choice) {
       choice.write(s.image.header(), row);
       applyModeRules();
       // The reset cleared every line and counter: both windows show it.
-      s.redrawConfiguration = true;
-      s.redrawCharges = true;
+      lineGrid::configurationGrid().redraw = true;
+      lineGrid::chargesGrid().redraw = true;
       offerSend();
       return;
     case Then::offerSend:
       choice.write(s.image.header(), row);
       s.image.modified = true;
-      s.redrawConfiguration = true;
+      lineGrid::configurationGrid().redraw = true;
       offerSend();
       return;
   }
@@ -215,8 +216,8 @@ void chooseModel(int entryId) {
   if (chosen >= firstModeOneModel) h.setMode(1);
   if (ConfigMenu::current().loggedIn) enableAfterLogin(entryId);
   s.image.resetConfiguration();
-  s.redrawConfiguration = true;
-  s.redrawCharges = true;
+  lineGrid::configurationGrid().redraw = true;
+  lineGrid::chargesGrid().redraw = true;
 }
 
 void chooseVariant(int) { runTwoWayChoice(variantChoice); }
@@ -248,7 +249,7 @@ void chooseSpecialLine(int) {
     s.image.modified = true;
     if (row > 0 && h.targetNumber() == row + config::firstExtensionNumber - 1) h.setTargetNumber(0);
   }
-  s.redrawConfiguration = true;
+  lineGrid::configurationGrid().redraw = true;
   offerSend();
 }
 

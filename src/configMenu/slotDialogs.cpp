@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "config/exchangeImage.h"
+#include "config/extensionMasks.h"
 #include "configMenu/configMenu.h"
 #include "configMenu/exchangeDialogs.h"
-#include "configMenu/extensionMasks.h"
 #include "configMenu/pickLine.h"
 #include "configMenu/slotDialogTexts.h"
+#include "lineGrid/lineGrid.h"
 #include "session/session.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogs.h"
@@ -24,6 +25,12 @@ namespace {
 
 using config::ConstImageHeader;
 using config::ImageHeader;
+using config::maskDigits;
+using config::MaskEntry;
+using config::maskEntryLimit;
+using config::MaskEntryResult;
+using config::maskEntryText;
+using config::parseMaskEntry;
 using text::text;
 
 constexpr int slotCount = config::header::slotCount;
@@ -179,7 +186,7 @@ void runMaskList(const MaskList& list) {
     chosen = row;
     editMask(list, row);
   }
-  if (list.redrawsConfiguration) session::Session::current().redrawConfiguration = true;
+  if (list.redrawsConfiguration) lineGrid::configurationGrid().redraw = true;
   offerSend();
 }
 
@@ -234,7 +241,7 @@ void chooseFormLine(int row) {
 void editTargetOrGroups(int) {
   if (std::as_const(image()).header().targetNumber() != 0) {
     pickTargetLine();
-    session::Session::current().redrawConfiguration = true;
+    lineGrid::configurationGrid().redraw = true;
     offerSend();
     return;
   }

@@ -101,13 +101,13 @@ void drawChargesBox(const config::ExchangeImage& image, int lineIndex, const Lin
 
 // Lays the grid out when anything it depends on changed, then draws the box
 // of every line in use.
-void paintGrid(GridLayout& grid, bool& redrawFlag, int width, int height, int full, BoxPainter drawBox) {
+void paintGrid(GridLayout& grid, int width, int height, int full, BoxPainter drawBox) {
   const int scheme = ui::colourMode();
-  if (full || redrawFlag || width != grid.width || height != grid.height || scheme != grid.scheme) {
-    if (redrawFlag) {
+  if (full || grid.redraw || width != grid.width || height != grid.height || scheme != grid.scheme) {
+    if (grid.redraw) {
       pc::setfillstyle(pc::SOLID_FILL, background);
       pc::bar(0, 0, width, height);
-      redrawFlag = false;
+      grid.redraw = false;
     }
     grid.width = width;
     grid.height = height;
@@ -135,23 +135,21 @@ int lineClicked(const GridLayout& grid, int x, int y) {
 }  // namespace
 
 void configurationPaint(int, int width, int height, int full) {
-  paintGrid(LineGrid::current().configuration, session::Session::current().redrawConfiguration, width, height,
-            full, drawConfigurationBox);
+  paintGrid(LineGrid::current().configuration, width, height, full, drawConfigurationBox);
 }
 
 void chargesPaint(int, int width, int height, int full) {
-  paintGrid(LineGrid::current().charges, session::Session::current().redrawCharges, width, height, full,
-            drawChargesBox);
+  paintGrid(LineGrid::current().charges, width, height, full, drawChargesBox);
 }
 
 void configurationClick(int, int x, int y) {
   const int i = lineClicked(LineGrid::current().configuration, x, y);
-  if (i >= 0) session::Session::current().pendingLineDialog = i;
+  if (i >= 0) LineGrid::current().configuration.pendingLine = i;
 }
 
 void chargesClick(int, int x, int y) {
   const int i = lineClicked(LineGrid::current().charges, x, y);
-  if (i >= 0) session::Session::current().pendingChargeLine = i;
+  if (i >= 0) LineGrid::current().charges.pendingLine = i;
 }
 
 }  // namespace lineGrid

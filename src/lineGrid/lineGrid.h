@@ -14,7 +14,7 @@
 //
 // The program owns one LineGrid; constructing it (or makeCurrent) makes it
 // the current one, which the handlers below work on, together with the
-// current session (its image, redraw flags and pending requests).
+// current session's image.
 
 namespace lineGrid {
 
@@ -38,6 +38,15 @@ struct GridLayout {
   int width = -1;
   int height = -1;
   int scheme = -1;
+  // The window's number in the window table, -1 until it is created.
+  int window = -1;
+  // Set while the window shows less than the image holds: the tick refreshes
+  // the window while it is set, and the paint clears it when it draws anew.
+  bool redraw = false;
+  // The lineIndex a click or a menu left for the tick, or -1: the
+  // configuration window's line settings dialog, the charges window's line
+  // charge.
+  int pendingLine = -1;
 };
 
 // Icon numbers: 0 a trunk position, 1 to 6 an extension of lineKind 0 to 5,
@@ -65,12 +74,16 @@ class LineGrid : public support::CurrentObject<LineGrid> {
   int iconScheme = -1;
 };
 
+// The current LineGrid's two windows.
+inline GridLayout& configurationGrid() { return LineGrid::current().configuration; }
+inline GridLayout& chargesGrid() { return LineGrid::current().charges; }
+
 // The window manager's handlers of the two windows: paint lays the grid out
 // when asked for a full redraw, when the window's redraw flag is set or when
 // the client size or the colour scheme changed since the last layout, then
 // draws every box of a line in use. Click leaves the lineIndex of the box
-// hit in the session's pendingLineDialog or pendingChargeLine; a click
-// beside every box or on a line not in use does nothing.
+// hit as the window's pendingLine; a click beside every box or on a line not
+// in use does nothing.
 void configurationPaint(int window, int width, int height, int full);
 void configurationClick(int window, int x, int y);
 void chargesPaint(int window, int width, int height, int full);

@@ -156,8 +156,10 @@ LoadResult accept(Session& s, ConfigurationBytes file, const ConfigurationBytes&
   putConfiguration(image, file);
   if (s.screen) s.screen->showExchangeInfo();
   image.modified = false;
-  s.redrawConfiguration = true;
-  s.redrawCharges = true;
+  if (s.screen) {
+    s.screen->markChanged(Window::configuration);
+    s.screen->markChanged(Window::charges);
+  }
   return success;
 }
 

@@ -87,8 +87,8 @@ void showFetchedImage(Session& s) {
   if (s.screen) {
     s.screen->openWindow(Window::charges);
     s.screen->refreshWindow(Window::charges);
+    s.screen->markChanged(Window::configuration);
   }
-  s.redrawConfiguration = true;
 }
 
 // The records a fetch awaits, 0 to lastExpectedRecord, as a set.
@@ -123,10 +123,10 @@ void handleHeader(Session& s, const ReplySlot& slot) {
     if (s.screen) {
       s.screen->applyModeRules();
       s.screen->setEntryEnabled(Entry::cardVariant, false);
+      s.screen->markChanged(Window::configuration);
+      s.screen->markChanged(Window::charges);
+      s.screen->showExchangeInfo();
     }
-    s.redrawConfiguration = true;
-    s.redrawCharges = true;
-    if (s.screen) s.screen->showExchangeInfo();
     sendCommand(command::counters);
   }
   image.offline = false;
@@ -150,7 +150,7 @@ void handleCounters(Session& s, const ReplySlot& slot) {
   if (s.recordsAwaited) return;
   stopOperation(s);
   if (s.countersOnly) {
-    s.redrawCharges = true;
+    if (s.screen) s.screen->markChanged(Window::charges);
     s.countersOnly = false;
   } else {
     sendCommand(command::records);
@@ -465,26 +465,13 @@ void tickHandler() {
     s.retried = false;
     sendCommand(command::configuration);
   }
-  if (s.pendingLineDialog != -1) {
-    const int index = s.pendingLineDialog;
-    s.pendingLineDialog = -1;
-    if (s.screen) s.screen->lineDialog(index);
-  }
-  if (s.pendingChargeLine != -1) {
-    const int index = s.pendingChargeLine;
-    s.pendingChargeLine = -1;
-    if (s.screen) s.screen->lineCharge(index);
-  }
+  if (s.screen) s.screen->runRequests();
   for (ReplySlot& slot : s.slots) {
     if (!slot.inUse) continue;
     handleReply(s, slot);
     slot.inUse = false;
   }
-  // The window's paint clears its flag once it has drawn anew: a refresh
-  // held off by an open menu or dialog is tried again on the next tick
-  // instead of being lost.
-  if (s.redrawConfiguration && s.screen) s.screen->refreshWindow(Window::configuration);
-  if (s.redrawCharges && s.screen) s.screen->refreshWindow(Window::charges);
+  if (s.screen) s.screen->redrawChanged();
   timeoutStep(s);
   if (!s.recorderMessage.empty() && !s.statusShown && s.screen) {
     const std::string message = std::move(s.recorderMessage);

@@ -61,11 +61,17 @@ class SessionScreen {
   // Draws a window now (refreshWindow), or opens it on top.
   virtual void refreshWindow(Window window) = 0;
   virtual void openWindow(Window window) = 0;
+  // The window no longer shows what the image holds: it is drawn anew on a
+  // coming tick (redrawChanged).
+  virtual void markChanged(Window window) = 0;
 
-  // Requests the line grid windows and menus left for the tick: the line
-  // settings dialog (or TEXT 13 while not logged in), and one line's charge.
-  virtual void lineDialog(int lineIndex) = 0;
-  virtual void lineCharge(int lineIndex) = 0;
+  // What the tick leaves to the screen, in this order around the replies:
+  // the requests its windows and menus left for the tick (the line settings
+  // dialog, or TEXT 13 while not logged in, and one line's charge), then the
+  // redraw of the windows marked changed. A redraw held off by an open menu
+  // or dialog stays marked and is tried again on the next tick.
+  virtual void runRequests() = 0;
+  virtual void redrawChanged() = 0;
 
   // A name typed by the user (empty at first, at most `maxLength`
   // characters), or nothing when cancelled.
@@ -153,23 +159,12 @@ class Session : public support::CurrentObject<Session> {
   // Set until the first tick has opened the link and started a fetch.
   bool linkRestartPending = true;
 
-  // Requests left for the next tick by the line grid windows and the menus:
-  // a lineIndex, or -1.
-  int pendingLineDialog = -1;
-  int pendingChargeLine = -1;
   // Set by the charges menu's counters entry: the counters reply then only
   // redraws the charges window instead of going on with a fetch. Cleared by
   // that reply, by a full fetch's start and when an operation finally fails,
   // so that an unanswered counters read never turns a later fetch's
   // counters reply into a mere redraw.
   bool countersOnly = false;
-  // Redraw flags of the two line grid windows, and their numbers in the
-  // window table (-1 until created). The tick refreshes a window while its
-  // flag is set; the window's paint clears the flag when it draws anew.
-  bool redrawConfiguration = false;
-  bool redrawCharges = false;
-  int configurationWindow = -1;
-  int chargesWindow = -1;
 
   // What the exchange holds after a send that stopped midway (a request to
   // stop, or a final time-out), both reset when sendConfiguration begins:
@@ -224,8 +219,8 @@ void freeAllSlots();
 void fetchConfiguration();
 void sendConfiguration();
 
-// The per-tick routine: link restart, pending requests, replies, window
-// redraws, time-out.
+// The per-tick routine: link restart, the screen's requests, replies, the
+// screen's redraws, time-out.
 void tickHandler();
 
 }  // namespace session

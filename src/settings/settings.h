@@ -2,19 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "link/portTable.h"
 #include "settings/passwordHash.h"
+#include "settings/settingsFile.h"
 #include "settings/textField.h"
 
 // The program's own settings: the serial port choice and table, the access
 // password and two spare texts, kept in the settings file beside the program
-// file; beside it the window layout file with the window table. The screen
-// size, the graphics mode and the colour mode are taken from and given to
-// the graphics library and the display state when the files are read and
-// written.
+// file. The file also keeps the screen's size and modes, which it takes from
+// and gives to a SettingsScreen; the console keeps its window layout in a
+// file of its own beside it (settingsMenu/consoleSettings.h).
 //
 // The program owns one Settings; constructing it (or makeCurrent) makes it
 // the current one, which the free functions below work on, and its
@@ -23,7 +24,25 @@
 
 namespace settings {
 
-struct SettingsFile;
+// The screen as the settings file keeps it.
+struct ScreenModes {
+  std::int16_t screenMaxX = 0;
+  std::int16_t screenMaxY = 0;
+  std::int16_t colourMode = 0;
+  std::int16_t graphicsMode = 0;
+};
+
+// How the settings files reach the screen. A program without a screen has
+// none: its settings file keeps the screen's fields as they are.
+class SettingsScreen {
+ public:
+  virtual ~SettingsScreen() = default;
+  // The screen now, to be written.
+  virtual ScreenModes screenModes() = 0;
+  // Takes the colour mode and, on the VGA driver `driver`, the graphics mode
+  // of a settings file that was read.
+  virtual void takeScreenModes(const ScreenModes& saved, int driver) = 0;
+};
 
 // The access password, never held in the clear. `none` means editing is not
 // guarded. `factory` stands for the built-in factory password, which the
@@ -56,6 +75,8 @@ class Settings {
   TextBuffer spareText2{};
   // Starts as the factory password (or none when that is empty).
   AccessPassword accessPassword;
+  // Where the screen's fields come from and go to; null for none.
+  SettingsScreen* screen = nullptr;
 
   // The file beside the program with the given extension (".CFG", ".WIN"),
   // as a DOS path; start-up fills it with its programFileName. Null:
@@ -73,34 +94,31 @@ class Settings {
   int passwordCost = defaultPasswordCost;
 };
 
-// Reads the settings file and then the window layout file. `driver` is the
-// graphics driver in use: on the VGA driver the saved graphics mode is
-// restored. Ends the process (settingsFileMissing) when the settings file
-// cannot be opened for reading (a read-only one is read); a settings file
-// not exactly 122 bytes long leaves every setting as it is. A colour mode
-// outside 0 to 3 is ignored; a selected port is limited to the ports the
-// BIOS reports (and to 1 to 4); a saved mode the VGA driver does not offer
-// leaves the mode in force; a layout file of more than 10 records gives its
-// first 10. The layout is used only when the settings file was read, the
-// layout file's length is a multiple of 84 and the saved screen size is the
-// current one.
-void readSettingsFiles(int driver);
+// The file beside the program with `extension` (".CFG", ".WIN"), through
+// programFileNameHook.
+std::string programFileName(const Settings& settings, std::string_view extension);
+
+// Reads the settings file into the current Settings and gives the screen its
+// modes; returns the file as read, or nothing when it was not (no current
+// Settings, or a file not exactly 122 bytes long, which leaves every setting
+// as it is). `driver` is the graphics driver in use. Ends the process
+// (settingsFileMissing) when the file cannot be opened for reading (a
+// read-only one is read). A selected port is limited to the ports the BIOS
+// reports (and to 1 to 4).
+std::optional<SettingsFile> readSettingsFile(int driver);
 
 // What a program without a screen takes from a settings file: the selected
 // port, the port table and the access password.
 void takePortsAndPassword(Settings& settings, const SettingsFile& file);
 
 // Puts the settings now in force into the first 122 bytes of the existing
-// settings file, keeping a longer file's tail, and writes the file whole. A
+// settings file, keeping a longer file's tail, and writes the file whole.
+// The screen's fields come from the screen; without one they stay as the
+// file has them. A
 // missing file is not created; a read-only one is left as the user made it;
 // a write that fails (a full disk) leaves the old file whole. None of these
 // is reported.
 void writeSettingsFile();
-
-// writeSettingsFile, then the window layout file (created or replaced whole)
-// with the records of the windows created so far; a failed write leaves the
-// old layout file and is not reported.
-void writeSettingsFiles();
 
 // The start-up failure when the settings file cannot be opened: the screen is
 // shut down (shutdownScreenHook), TEXT 243 to 246 go to standard error with

@@ -3,26 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "pc/bgi.h"
+#include "pc/bios.h"
 #include "pc/dos.h"
 #include "settings/accessPassword.h"
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
 #include "text/textTable.h"
-#include "ui/display/display.h"
-#include "ui/windows/windowManager.h"
 
 namespace settings {
 namespace {
 
 constexpr const char* settingsExtension = ".CFG";
-constexpr const char* layoutExtension = ".WIN";
 constexpr const char* defaultBaseName = "PBXCON";
-
-std::string fileName(const Settings& settings, const char* extension) {
-  if (settings.programFileNameHook) return settings.programFileNameHook(extension);
-  return std::string(defaultBaseName) + extension;
-}
 
 // The whole content of an existing file; false when it cannot be opened or
 // read, which leaves a missing settings file uncreated.
@@ -39,12 +31,6 @@ bool readExisting(const std::string& path, std::vector<std::uint8_t>& content) {
   return read;
 }
 
-void invalidateStoredLayout() {
-  ui::WindowRecord* layout = ui::storedLayout();
-  if (!layout) return;
-  for (int i = 0; i < ui::maxWindows; ++i) layout[i].valid = 0;
-}
-
 // The port that the BIOS reports, up to the saved one: the first port with
 // no address ends the ports the machine has. Port 1 stays when it has none.
 int limitToBiosPorts(int port) {
@@ -55,44 +41,24 @@ int limitToBiosPorts(int port) {
   return std::clamp(port, 1, 4);
 }
 
-// Switches the VGA driver to the saved mode. A mode the driver does not
-// offer leaves the mode in force.
-void restoreGraphicsMode(int driver, int savedMode) {
-  if (driver != pc::VGA || pc::getgraphmode() == savedMode) return;
-  if (savedMode < pc::VGALO || savedMode > pc::VGAHI) return;
-  pc::setgraphmode(savedMode);
-  ui::setGraphDriver(driver, savedMode);
-  ui::updateDesktopArea();
+ScreenModes screenModesOf(const SettingsFile& file) {
+  return {file.screenMaxX, file.screenMaxY, file.colourMode, file.graphicsMode};
 }
 
 void apply(Settings& settings, const SettingsFile& file, int driver) {
-  ui::selectColourScheme(file.colourMode);
+  if (settings.screen) settings.screen->takeScreenModes(screenModesOf(file), driver);
   takePortsAndPassword(settings, file);
   settings.spareText1 = unpackText(file.spareText1);
   settings.spareText2 = unpackText(file.spareText2);
-  restoreGraphicsMode(driver, file.graphicsMode);
   settings.selectedPort = limitToBiosPorts(settings.selectedPort);
 }
 
-// Fills the stored layout from the layout file's records; more records than
-// the window table holds are ignored. Records whose open flag is neither 0
-// nor 1 are kept but not used.
-void readLayout(std::FILE* file, long length) {
-  ui::WindowRecord* layout = ui::storedLayout();
-  if (!layout) return;
-  const long count = std::min<long>(length / ui::recordLayout::size, ui::maxWindows);
-  for (long i = 0; i < count; ++i) {
-    std::uint8_t bytes[ui::recordLayout::size];
-    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
-      invalidateStoredLayout();
-      return;
-    }
-    ui::readRecordBytes(bytes, layout[i]);
-    layout[i].valid = layout[i].open == 0 || layout[i].open == 1 ? 1 : 0;
-  }
-}
-
 }  // namespace
+
+std::string programFileName(const Settings& settings, std::string_view extension) {
+  if (settings.programFileNameHook) return settings.programFileNameHook(extension);
+  return std::string(defaultBaseName) + std::string(extension);
+}
 
 void takePortsAndPassword(Settings& settings, const SettingsFile& file) {
   settings.selectedPort = file.selectedPort;
@@ -103,50 +69,41 @@ void takePortsAndPassword(Settings& settings, const SettingsFile& file) {
   loadAccessPassword(settings, file.accessPassword);
 }
 
-void readSettingsFiles(int driver) {
+std::optional<SettingsFile> readSettingsFile(int driver) {
   Settings* settings = Settings::current();
-  if (!settings) return;
-  invalidateStoredLayout();
-
+  if (!settings) return std::nullopt;
   // Read-only is enough: a settings file the user protected still counts.
-  std::FILE* file = pc::dosOpen(fileName(*settings, settingsExtension), "rb");
+  std::FILE* file = pc::dosOpen(programFileName(*settings, settingsExtension), "rb");
   if (!file) settingsFileMissing();
-  bool read = false;
-  SettingsFile saved;
+  std::optional<SettingsFile> saved;
   if (pc::filelength(file) == settingsLayout::size) {
     SettingsBytes bytes;
     if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
       saved = decodeSettingsFile(bytes);
-      apply(*settings, saved, driver);
-      read = true;
+      apply(*settings, *saved, driver);
     }
   }
   std::fclose(file);
-
-  const int maxX = pc::getmaxx();
-  const int maxY = pc::getmaxy();
-  std::FILE* layoutFile = pc::dosOpen(fileName(*settings, layoutExtension), "rb");
-  if (!layoutFile) return;
-  const long length = pc::filelength(layoutFile);
-  if (read && length >= 0 && length % ui::recordLayout::size == 0 && saved.screenMaxX == maxX &&
-      saved.screenMaxY == maxY) {
-    readLayout(layoutFile, length);
-  }
-  std::fclose(layoutFile);
+  return saved;
 }
 
 void writeSettingsFile() {
   Settings* settings = Settings::current();
   if (!settings) return;
-  const std::string path = fileName(*settings, settingsExtension);
+  const std::string path = programFileName(*settings, settingsExtension);
   std::vector<std::uint8_t> content;
   if (!readExisting(path, content)) return;
-  SettingsFile out;
-  out.screenMaxX = static_cast<std::int16_t>(pc::getmaxx());
-  out.screenMaxY = static_cast<std::int16_t>(pc::getmaxy());
-  out.colourMode = static_cast<std::int16_t>(ui::chosenColourMode());
+  SettingsBytes old{};
+  std::copy_n(content.begin(), std::min(content.size(), old.size()), old.begin());
+  SettingsFile out = decodeSettingsFile(old);
+  if (settings->screen) {
+    const ScreenModes screen = settings->screen->screenModes();
+    out.screenMaxX = screen.screenMaxX;
+    out.screenMaxY = screen.screenMaxY;
+    out.colourMode = screen.colourMode;
+    out.graphicsMode = screen.graphicsMode;
+  }
   out.selectedPort = static_cast<std::int16_t>(settings->selectedPort);
-  out.graphicsMode = static_cast<std::int16_t>(pc::getgraphmode());
   for (int i = 0; i < 4; ++i) {
     out.portAddress[i] = settings->ports.portAddress[i];
     out.portIrq[i] = static_cast<std::int16_t>(settings->ports.portIrq[i]);
@@ -162,19 +119,6 @@ void writeSettingsFile() {
   // Not written (a read-only file, a full disk): the old file stays whole,
   // and these writes are silent by design.
   static_cast<void>(pc::writeWholeFile(path, content.data(), content.size()));
-}
-
-void writeSettingsFiles() {
-  Settings* settings = Settings::current();
-  if (!settings) return;
-  writeSettingsFile();
-  const ui::WindowRecord* table = ui::windowTable();
-  const int count = table ? ui::windowCount() : 0;
-  std::vector<std::uint8_t> content(static_cast<std::size_t>(count) * ui::recordLayout::size);
-  for (int i = 0; i < count; ++i) ui::writeRecordBytes(table[i], content.data() + i * ui::recordLayout::size);
-  // A layout file that could not be written keeps its old contents whole;
-  // silent like the settings file.
-  static_cast<void>(pc::writeWholeFile(fileName(*settings, layoutExtension), content.data(), content.size()));
 }
 
 void settingsFileMissing() {

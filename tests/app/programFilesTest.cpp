@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/programFiles.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
 
 namespace apptest {
@@ -63,7 +64,7 @@ TEST(ProgramFiles, SettingsFilesOnTheHostAreNamedAfterTheProgramFile) {
   app::Program program;
   program.programPath = "C:\\BUILD\\PBXCON";
 
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   EXPECT_EQ(hostNames(tm.root() / "build"), (std::vector<std::string>{"pbxcon", "pbxcon.CFG", "pbxcon.WIN"}));
 }
 

@@ -35,8 +35,8 @@ class WindowConsole {
 
   sim::Driver& user() { return console.driver(); }
   const ui::WindowRecord& window(int i) { return ui::windowTable()[i]; }
-  int charges() { return console.program().session.chargesWindow; }
-  int configuration() { return console.program().session.configurationWindow; }
+  int charges() { return console.program().lineGrid.charges.window; }
+  int configuration() { return console.program().lineGrid.configuration.window; }
   // The driver hands over at the first poll that finds nothing new, which
   // may fall between the two reads with which a press starts; a few
   // milliseconds after each step let the program take it in and wait in the

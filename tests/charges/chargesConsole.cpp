@@ -26,7 +26,7 @@ void ChargesConsole::runEntry(char hotLetter) {
 }
 
 void ChargesConsole::enableFetchedEntries() {
-  const charges::Charges& c = program().charges;
+  const charges::ChargesMenu& c = program().chargesMenu;
   for (int id : {c.lineChargeEntry, c.resetEntry, c.reportEntry}) ui::setMenuEntryEnabled(id, 1);
 }
 

@@ -37,7 +37,7 @@ void typeCost(ChargesConsole& run, const std::string& text) {
 TEST(ChargesMenu, EntriesAsBuilt) {
   ChargesConsole run;
   run.start();
-  const charges::Charges& c = run.program().charges;
+  const charges::ChargesMenu& c = run.program().chargesMenu;
   EXPECT_EQ(run.entryText(c.costEntry), "Cost per unit 0.12");
   EXPECT_EQ(run.entryText(c.currencyEntry), "Currency EUR");
   EXPECT_GE(c.headingEntry, 0);
@@ -52,7 +52,7 @@ TEST(ChargesMenu, EntriesAsBuilt) {
 TEST(ChargesMenu, CostEntryShowsTheCostTyped) {
   ChargesConsole run;
   run.start();
-  const int entry = run.program().charges.costEntry;
+  const int entry = run.program().chargesMenu.costEntry;
   struct Case {
     std::string typed;
     float cost;
@@ -88,19 +88,19 @@ TEST(ChargesMenu, CurrencyAndHeading) {
   run.user().typeText("Dollars and cents");  // 12 characters at most
   run.user().key(enter);
   EXPECT_STREQ(run.settings().currencyText.data(), "Dollars and ");
-  EXPECT_EQ(run.entryText(run.program().charges.currencyEntry), "Currency Dollars and ");
+  EXPECT_EQ(run.entryText(run.program().chargesMenu.currencyEntry), "Currency Dollars and ");
 
-  const session::Session& s = run.program().session;
+  const lineGrid::LineGrid& s = run.program().lineGrid;
   run.runEntry('H');
   ASSERT_TRUE(ui::popupOpen()) << "no heading prompt";
   // The two windows are closed while the heading is typed.
-  EXPECT_EQ(ui::windowTable()[s.chargesWindow].open, 0);
-  EXPECT_EQ(ui::windowTable()[s.configurationWindow].open, 0);
+  EXPECT_EQ(ui::windowTable()[s.charges.window].open, 0);
+  EXPECT_EQ(ui::windowTable()[s.configuration.window].open, 0);
   run.user().typeText("Office\\Second floor");
   run.user().key(enter);
   EXPECT_STREQ(run.settings().reportHeading.data(), "Office\\Second floor");
-  EXPECT_NE(ui::windowTable()[s.chargesWindow].open, 0);
-  EXPECT_NE(ui::windowTable()[s.configurationWindow].open, 0);
+  EXPECT_NE(ui::windowTable()[s.charges.window].open, 0);
+  EXPECT_NE(ui::windowTable()[s.configuration.window].open, 0);
 }
 
 TEST(ChargesMenu, DestinationListHasARowPerPrinterPort) {
@@ -295,11 +295,11 @@ TEST(ChargesMenu, FetchCountersAsksTheExchangeForTheCountersOnly) {
   ChargesConsole run;
   sim::SerialPeer& line = run.machine().attachSerial(1);
   run.start();
-  const session::Session& s = run.program().session;
-  ui::closeWindow(s.chargesWindow);
+  const lineGrid::LineGrid& s = run.program().lineGrid;
+  ui::closeWindow(s.charges.window);
   run.runEntry('F');
-  EXPECT_TRUE(s.countersOnly);
-  EXPECT_NE(ui::windowTable()[s.chargesWindow].open, 0);
+  EXPECT_TRUE(run.program().session.countersOnly);
+  EXPECT_NE(ui::windowTable()[s.charges.window].open, 0);
   run.user().advanceMs(50);
   const std::vector<std::uint8_t> sent = line.takeSent();
   ASSERT_GE(sent.size(), 2u);
@@ -319,7 +319,7 @@ TEST(ChargesMenu, LineChargeIsShownOnTheNextTick) {
   EXPECT_TRUE(run.shows("Line 21: 7 units, cost 0.84 EUR"));
   run.user().key(enter);
   EXPECT_FALSE(ui::popupOpen());
-  EXPECT_EQ(run.program().session.pendingChargeLine, -1);
+  EXPECT_EQ(run.program().lineGrid.charges.pendingLine, -1);
 }
 
 // The payload of the messages a line carried, one per message.
@@ -383,8 +383,8 @@ TEST(ChargesMenu, ResetZeroesTheCountersChosen) {
     config::ExchangeImage& image = run.program().image;
     for (int i = 0; i < config::lineCount; ++i)
       image.setChargeCounter(i, static_cast<std::uint16_t>(100 + i));
-    const session::Session& s = run.program().session;
-    ui::activateWindow(s.configurationWindow);
+    const lineGrid::LineGrid& s = run.program().lineGrid;
+    ui::activateWindow(s.configuration.window);
     run.runEntry('R');
     ASSERT_TRUE(run.program().listBox.open) << "no line list";
     EXPECT_STREQ(run.program().listBox.items[0], "All lines");
@@ -394,7 +394,7 @@ TEST(ChargesMenu, ResetZeroesTheCountersChosen) {
       EXPECT_EQ(image.chargeCounter(i), zeroed ? 0 : 100 + i) << "lineIndex " << i;
     }
     // Chosen or not, the charges window comes to the front.
-    EXPECT_EQ(ui::activeWindow(), s.chargesWindow);
+    EXPECT_EQ(ui::activeWindow(), s.charges.window);
 
     run.user().advanceMs(500);
     const auto messages = messagesOn(line);

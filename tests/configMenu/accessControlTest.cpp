@@ -20,8 +20,8 @@ TEST_F(ConfigMenuTest, TheRightPasswordLogsInAndBringsTheConfigurationWindowForw
   EXPECT_FALSE(enabled(configMenu.loginEntry));
   EXPECT_TRUE(enabled(configMenu.lineSettingsEntry));
   EXPECT_TRUE(enabled(configMenu.fileLoadEntry));
-  EXPECT_EQ(ui::windowTable()[session.chargesWindow].open, 0);
-  EXPECT_EQ(ui::activeWindow(), session.configurationWindow);
+  EXPECT_EQ(ui::windowTable()[lineGrid.charges.window].open, 0);
+  EXPECT_EQ(ui::activeWindow(), lineGrid.configuration.window);
 }
 
 TEST_F(ConfigMenuTest, AWrongOrCancelledLoginChangesNothingAndMayBeTriedAgain) {
@@ -42,7 +42,7 @@ TEST_F(ConfigMenuTest, AWrongOrCancelledLoginChangesNothingAndMayBeTriedAgain) {
   user().key(escape);
   EXPECT_FALSE(configMenu.loggedIn);
   EXPECT_FALSE(ui::popupOpen());
-  EXPECT_EQ(ui::windowTable()[session.chargesWindow].open, 1);
+  EXPECT_EQ(ui::windowTable()[lineGrid.charges.window].open, 1);
 
   runEntry(loginKey);
   enterText("Secret");
@@ -60,7 +60,7 @@ TEST_F(ConfigMenuTest, WithoutAPasswordTheEditingEntriesAreEnabledFromTheStart) 
     EXPECT_TRUE(enabled(id)) << id;
   }
   // Both windows stay as they were: nobody logged in.
-  EXPECT_EQ(ui::windowTable()[session.chargesWindow].open, 1);
+  EXPECT_EQ(ui::windowTable()[lineGrid.charges.window].open, 1);
 }
 
 TEST_F(ConfigMenuTest, AWrongOldPasswordStopsTheChangeAtOnce) {

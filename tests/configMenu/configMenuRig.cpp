@@ -85,8 +85,8 @@ sim::Driver& ConfigMenuTest::start() {
     ui::initSaveUnder();
     ui::allocWindowTables();
     ui::allocMenuTable();
-    session.chargesWindow = addWindow("Call charges", 10);
-    session.configurationWindow = addWindow("Configuration", 300);
+    lineGrid.charges.window = addWindow("Call charges", 10);
+    lineGrid.configuration.window = addWindow("Configuration", 300);
     session::openLink(1);
 
     ui::MenuItemSpec title;

@@ -8,6 +8,7 @@
 
 #include "config/exchangeImage.h"
 #include "configMenu/configMenu.h"
+#include "lineGrid/lineGrid.h"
 #include "link/link.h"
 #include "session/session.h"
 #include "settings/settings.h"
@@ -87,6 +88,7 @@ class ConfigMenuTest : public support::ProgramFixture {
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};
+  lineGrid::LineGrid lineGrid;
   ConfigMenu configMenu;
   sim::SerialPeer* peer = nullptr;
 

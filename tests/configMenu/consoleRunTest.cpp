@@ -113,8 +113,8 @@ TEST(ConfigMenuConsole, LoginWithTheStoredPassword) {
   user.key(enter);
   EXPECT_TRUE(program.configMenu.loggedIn);
   EXPECT_FALSE(entryEnabled(program.configMenu.loginEntry));
-  EXPECT_EQ(ui::activeWindow(), program.session.configurationWindow);
-  EXPECT_EQ(ui::windowTable()[program.session.chargesWindow].open, 0);
+  EXPECT_EQ(ui::activeWindow(), program.lineGrid.configuration.window);
+  EXPECT_EQ(ui::windowTable()[program.lineGrid.charges.window].open, 0);
 }
 
 TEST(ConfigMenuConsole, FactoryResetSendsCommandElevenToTheExchange) {

@@ -51,8 +51,8 @@ TEST_F(ExchangeActionsTest, FactoryResetSendsCommandElevenAndResetsTheImage) {
   EXPECT_EQ(image.record(2).bytes()[config::record::lineClass], 0);
   EXPECT_EQ(image.chargeCounter(2), 0);
   EXPECT_TRUE(image.modified);
-  EXPECT_TRUE(session.redrawConfiguration);
-  EXPECT_TRUE(session.redrawCharges);
+  EXPECT_TRUE(lineGrid.configuration.redraw);
+  EXPECT_TRUE(lineGrid.charges.redraw);
 }
 
 TEST_F(ExchangeActionsTest, ADeclinedFactoryResetSendsAndChangesNothing) {
@@ -64,7 +64,7 @@ TEST_F(ExchangeActionsTest, ADeclinedFactoryResetSendsAndChangesNothing) {
   user().key(escape);
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(std::as_const(image).header().slotDigits(0), "123");
-  EXPECT_FALSE(session.redrawConfiguration);
+  EXPECT_FALSE(lineGrid.configuration.redraw);
 }
 
 TEST_F(ExchangeActionsTest, TheOfferToSendAsksOnlyWhenOnlineAndModified) {

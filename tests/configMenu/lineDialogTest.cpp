@@ -101,7 +101,7 @@ class LineDialogConsole {
   // Asks for the line's dialog as the menu and the grid do; the next tick
   // opens it.
   void open(int lineIndex) {
-    console.program().session.pendingLineDialog = lineIndex;
+    console.program().lineGrid.configuration.pendingLine = lineIndex;
     user().runUntil([&] { return formOpen(); }, "the line dialog");
   }
   // The form's rows: label and value text.
@@ -449,8 +449,8 @@ TEST(LineDialog, OpensFromTheMenuAndFromTheConfigurationWindow) {
   c.user().key(escape);
   c.user().advanceMs(20);
 
-  const session::Session& s = c.console.program().session;
-  const ui::WindowRect& area = ui::windowTable()[s.configurationWindow].clientArea;
+  const ui::WindowRect& area =
+      ui::windowTable()[c.console.program().lineGrid.configuration.window].clientArea;
   const lineGrid::LineBox& b = c.console.program().lineGrid.configuration.boxes[3];
   c.user().mouseMove(area.left + (b.left + b.right) / 2, area.top + (b.top + b.bottom) / 2);
   c.user().advanceMs(50);

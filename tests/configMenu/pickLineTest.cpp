@@ -115,12 +115,12 @@ TEST_F(PickLineTest, TheLineSettingsEntryLeavesTheChosenLineForTheTick) {
   runEntry('e');
   EXPECT_EQ(listBox.selection, 0);
   choose(17);
-  EXPECT_EQ(session.pendingLineDialog, 25);
+  EXPECT_EQ(lineGrid.configuration.pendingLine, 25);
 
-  session.pendingLineDialog = -1;
+  lineGrid.configuration.pendingLine = -1;
   runEntry('e');
   user().key(escape);
-  EXPECT_EQ(session.pendingLineDialog, -1);
+  EXPECT_EQ(lineGrid.configuration.pendingLine, -1);
 }
 
 TEST_F(PickLineTest, ALineDialogBeforeTheLoginShowsTheMessageInstead) {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "config/extensionMasks.h"
 #include "config/imageLayout.h"
 #include "configMenu/configMenu.h"
-#include "configMenu/extensionMasks.h"
 #include "console/consoleFixture.h"
 #include "pc/keyboard.h"
 #include "support/exchangeLine.h"
@@ -28,6 +28,8 @@ constexpr char targetOrGroups = 'g', lineNumbers = 'n', numberSlots = 'u', slotN
                slotMasks = 'k';
 
 namespace off = config::header;
+using config::maskAbsent;
+using config::maskDigits;
 
 // The real console on a test machine, with the simulated exchange on COM1.
 // The exchange's header is set up first; the console fetches it at start, so

@@ -31,6 +31,7 @@
 #include "charges/chargeReport.h"
 #include "charges/charges.h"
 #include "charges/defaultsFile.h"
+#include "chargesMenu/reportOutput.h"
 #include "config/exchangeImage.h"
 #include "link/link.h"
 #include "pc/bgi.h"
@@ -39,6 +40,7 @@
 #include "session/session.h"
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
+#include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
 #include "support/quietScreen.h"
 #include "text/textTable.h"
@@ -67,6 +69,7 @@ struct Program {
     screen.typedText = "A";
     screen.chosenFile = "C:\\A.IC";
     session.screen = &screen;
+    settings.screen = &settingsScreen;
     // Cheap hashing and a fixed salt: every run writes the same settings.
     settings.passwordCost = 4;
     settings.saltSource = [](std::span<std::uint8_t> salt) {
@@ -84,6 +87,7 @@ struct Program {
   ui::SaveUnder store;
   ui::Dialogs dialogs;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen settingsScreen;
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};
@@ -124,7 +128,7 @@ bool saveSettings(Program& p, int generation) {
     p.windowTable[i].x = static_cast<std::int16_t>(10 * (i + 1) + generation);
   }
   p.windows.windowCount = count;
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   return true;
 }
 

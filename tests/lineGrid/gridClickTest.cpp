@@ -39,17 +39,17 @@ TEST_F(LineGridClicks, ABoxOfALineInUseLeavesARequest) {
     SCOPED_TRACE(c.what);
     setExchange(c.exchange);
     redraw();
-    session.pendingLineDialog = session.pendingChargeLine = -1;
+    grid.configuration.pendingLine = grid.charges.pendingLine = -1;
     const LineBox& box = configurationBox(c.lineIndex);
     configurationClick(configuration, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    EXPECT_EQ(session.pendingLineDialog, c.taken ? c.lineIndex : -1);
-    EXPECT_EQ(session.pendingChargeLine, -1) << "the configuration window asks for no charge";
+    EXPECT_EQ(grid.configuration.pendingLine, c.taken ? c.lineIndex : -1);
+    EXPECT_EQ(grid.charges.pendingLine, -1) << "the configuration window asks for no charge";
 
-    session.pendingLineDialog = -1;
+    grid.configuration.pendingLine = -1;
     const LineBox& chargeBox = chargesBox(c.lineIndex);
     chargesClick(charges, chargeBox.right, chargeBox.bottom);
-    EXPECT_EQ(session.pendingChargeLine, c.taken ? c.lineIndex : -1) << "a corner of the charges box";
-    EXPECT_EQ(session.pendingLineDialog, -1) << "the charges window asks for no dialog";
+    EXPECT_EQ(grid.charges.pendingLine, c.taken ? c.lineIndex : -1) << "a corner of the charges box";
+    EXPECT_EQ(grid.configuration.pendingLine, -1) << "the charges window asks for no dialog";
   }
 }
 
@@ -57,7 +57,7 @@ TEST_F(LineGridClicks, ClicksBesideTheBoxesOrBeforeTheFirstPaintAreIgnored) {
   const int w = openConfigurationWindow();
   configurationClick(w, 0, 0);
   configurationClick(w, 20, 20);
-  EXPECT_EQ(session.pendingLineDialog, -1) << "no box exists before the window was painted";
+  EXPECT_EQ(grid.configuration.pendingLine, -1) << "no box exists before the window was painted";
 
   redraw();
   const LineBox& first = configurationBox(0);
@@ -66,9 +66,9 @@ TEST_F(LineGridClicks, ClicksBesideTheBoxesOrBeforeTheFirstPaintAreIgnored) {
   configurationClick(w, first.right + 1, first.top + 10);
   configurationClick(w, first.left + 10, first.bottom + 1);
   configurationClick(w, clientWidth(w) - 2, clientHeight(w) - 2);
-  EXPECT_EQ(session.pendingLineDialog, -1);
+  EXPECT_EQ(grid.configuration.pendingLine, -1);
   configurationClick(w, first.left, first.top);
-  EXPECT_EQ(session.pendingLineDialog, 0) << "a box's corner belongs to it";
+  EXPECT_EQ(grid.configuration.pendingLine, 0) << "a box's corner belongs to it";
 }
 
 // Where boxes overlap in a small client area, the first one in index order
@@ -81,7 +81,7 @@ TEST_F(LineGridClicks, OverlappingBoxesGoToTheLowerIndex) {
   const LineBox& second = configurationBox(1);
   ASSERT_LE(second.left, configurationBox(0).right);
   configurationClick(w, second.left, second.top + 10);
-  EXPECT_EQ(session.pendingLineDialog, 0);
+  EXPECT_EQ(grid.configuration.pendingLine, 0);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ class GridConsole : public testing::Test {
   }
 
   const ui::WindowRect& client(int window) { return ui::windowTable()[window].clientArea; }
-  int configurationWindow() { return console.program().session.configurationWindow; }
-  int chargesWindow() { return console.program().session.chargesWindow; }
+  int configurationWindow() { return console.program().lineGrid.configuration.window; }
+  int chargesWindow() { return console.program().lineGrid.charges.window; }
   const lineGrid::LineBox& box(const lineGrid::GridLayout& grid, int lineIndex) {
     return grid.boxes[lineIndex];
   }
@@ -82,7 +82,7 @@ TEST_F(GridConsole, AFetchedExchangeFillsTheGrid) {
     const lineGrid::LineBox& b = box(grid, i);
     EXPECT_EQ(console.machine().pixel(area.left + b.left, area.top + b.top + 10), pc::BLACK) << "box " << i;
   }
-  EXPECT_FALSE(console.program().session.redrawConfiguration);
+  EXPECT_FALSE(console.program().lineGrid.configuration.redraw);
 }
 
 // Clicks reach the grid through the window manager: a box of the

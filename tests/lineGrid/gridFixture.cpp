@@ -95,13 +95,13 @@ void GridTest::fillRealisticLines(bool special) {
 
 int GridTest::openConfigurationWindow(int x, int y, int width, int height) {
   const int i = openWindow(text::text(240), configurationClick, configurationPaint, x, y, width, height);
-  session.configurationWindow = i;
+  grid.configuration.window = i;
   return i;
 }
 
 int GridTest::openChargesWindow(int x, int y, int width, int height) {
   const int i = openWindow(text::text(239), chargesClick, chargesPaint, x, y, width, height);
-  session.chargesWindow = i;
+  grid.charges.window = i;
   return i;
 }
 

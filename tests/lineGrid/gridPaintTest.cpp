@@ -72,7 +72,7 @@ TEST_F(LineGridPaint, SmallExchangesOfTheLongFormatSuffixTheNumbers) {
     SCOPED_TRACE(c.what);
     setExchange(c.exchange);
     image.record(1).setSwitchB(1);
-    session.redrawConfiguration = true;
+    grid.configuration.redraw = true;
     redraw();
     for (int line = 0; line < 2; ++line) {
       const LineBox& box = configurationBox(line);
@@ -177,13 +177,13 @@ TEST_F(LineGridPaint, TheRedrawFlagClearsTheClientArea) {
   EXPECT_GT(inkIn(w, box.left, box.top, box.right, box.bottom), 0)
       << "a change alone draws over the old boxes";
 
-  session.redrawConfiguration = true;
+  grid.configuration.redraw = true;
   EXPECT_EQ(ui::refreshWindow(w), 1);
-  EXPECT_FALSE(session.redrawConfiguration);
+  EXPECT_FALSE(grid.configuration.redraw);
   EXPECT_EQ(inkIn(w, box.left, box.top, box.right, box.bottom), 0);
   const LineBox& first = configurationBox(0);
   EXPECT_GT(inkIn(w, first.left, first.top, first.right, first.bottom), 0);
-  EXPECT_FALSE(session.redrawCharges) << "each window has its own flag";
+  EXPECT_FALSE(grid.charges.redraw) << "each window has its own flag";
 }
 
 }  // namespace

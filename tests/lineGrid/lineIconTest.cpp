@@ -75,7 +75,7 @@ TEST_F(LineIcons, TheStoredImageServesUntilTheSchemeChanges) {
   ASSERT_NE(grid.icons[1], nullptr);
 
   repaintIconText(1, '2');
-  session.redrawConfiguration = true;
+  grid.configuration.redraw = true;
   redraw();
   EXPECT_EQ(pixels(x, y, columns), telephone);
 

@@ -32,6 +32,9 @@ class ScriptedScreen : public SessionScreen {
   std::optional<std::string> chosenFile;
   bool answerYes = true;
   int askedLength = -1;
+  // The windows marked changed, as the console's line grids keep them.
+  bool redrawConfiguration = false;
+  bool redrawCharges = false;
 
   void openStatus(const std::string& text) override { log.push_back("status " + text); }
   void updateStatus(const std::string& text) override { log.push_back("update " + text); }
@@ -49,8 +52,11 @@ class ScriptedScreen : public SessionScreen {
   void showExchangeInfo() override { log.push_back("info"); }
   void refreshWindow(Window) override {}
   void openWindow(Window) override {}
-  void lineDialog(int) override {}
-  void lineCharge(int) override {}
+  void markChanged(Window window) override {
+    (window == Window::configuration ? redrawConfiguration : redrawCharges) = true;
+  }
+  void runRequests() override {}
+  void redrawChanged() override {}
   std::optional<std::string> askText(const std::string& prompt, int maxLength) override {
     log.push_back("ask " + prompt);
     askedLength = maxLength;
@@ -170,8 +176,8 @@ TEST_F(ConfigurationFileTest, SavedFileLoadsBackByteForByte) {
   EXPECT_EQ(imageBytes(), saved);
   EXPECT_EQ(image.chargeCounter(3), 0x4321) << "a configuration file holds no counters";
   EXPECT_FALSE(image.modified);
-  EXPECT_TRUE(session.redrawConfiguration);
-  EXPECT_TRUE(session.redrawCharges);
+  EXPECT_TRUE(screen.redrawConfiguration);
+  EXPECT_TRUE(screen.redrawCharges);
 }
 
 TEST_F(ConfigurationFileTest, OldFileIsConvertedRewrittenAndThenReadDirectly) {
@@ -395,7 +401,7 @@ TEST_F(ConfigurationFileTest, LoadsThatStopEarlyChangeNothing) {
     EXPECT_EQ(screen.log, c.log) << c.what;
     EXPECT_EQ(imageBytes(), before) << c.what;
     EXPECT_EQ(image.modified, c.modified) << c.what;
-    EXPECT_FALSE(session.redrawConfiguration) << c.what;
+    EXPECT_FALSE(screen.redrawConfiguration) << c.what;
   }
 }
 

@@ -47,12 +47,12 @@ TEST_F(SessionTest, ResetAwaitsNothing) {
 // Requests the line grid windows leave for the tick reach the screen once.
 TEST_F(SessionTest, TickPassesOnLineRequests) {
   start();
-  session.pendingLineDialog = 5;
-  session.pendingChargeLine = 30;
+  screen.pendingLineDialog = 5;
+  screen.pendingChargeLine = 30;
   driver->advanceTicks(3);
   EXPECT_EQ(log.entries, (Log{"lineDialog 5", "lineCharge 30"}));
-  EXPECT_EQ(session.pendingLineDialog, -1);
-  EXPECT_EQ(session.pendingChargeLine, -1);
+  EXPECT_EQ(screen.pendingLineDialog, -1);
+  EXPECT_EQ(screen.pendingChargeLine, -1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "link/linkPacket.h"
 #include "pc/dos.h"
@@ -100,8 +102,21 @@ void RecordingScreen::showExchangeInfo() {
 void RecordingScreen::refreshWindow(session::Window window) {
   log_.add(std::string("refresh ") + windowName(window));
   // As a window's paint does once it has drawn.
-  session::Session& s = session::Session::current();
-  (window == session::Window::configuration ? s.redrawConfiguration : s.redrawCharges) = false;
+  (window == session::Window::configuration ? redrawConfiguration : redrawCharges) = false;
+}
+
+void RecordingScreen::runRequests() {
+  if (const int line = std::exchange(pendingLineDialog, -1); line != -1) {
+    log_.add("lineDialog " + std::to_string(line));
+  }
+  if (const int line = std::exchange(pendingChargeLine, -1); line != -1) {
+    log_.add("lineCharge " + std::to_string(line));
+  }
+}
+
+void RecordingScreen::redrawChanged() {
+  if (redrawConfiguration) refreshWindow(session::Window::configuration);
+  if (redrawCharges) refreshWindow(session::Window::charges);
 }
 
 void RecordingScreen::openWindow(session::Window window) {

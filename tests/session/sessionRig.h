@@ -69,8 +69,11 @@ class RecordingScreen : public session::SessionScreen {
   void showExchangeInfo() override;
   void refreshWindow(session::Window window) override;
   void openWindow(session::Window window) override;
-  void lineDialog(int lineIndex) override { log_.add("lineDialog " + std::to_string(lineIndex)); }
-  void lineCharge(int lineIndex) override { log_.add("lineCharge " + std::to_string(lineIndex)); }
+  void markChanged(session::Window window) override {
+    (window == session::Window::configuration ? redrawConfiguration : redrawCharges) = true;
+  }
+  void runRequests() override;
+  void redrawChanged() override;
   std::optional<std::string> askText(const std::string& prompt, int) override {
     log_.add("ask " + prompt);
     return std::nullopt;
@@ -82,6 +85,12 @@ class RecordingScreen : public session::SessionScreen {
 
   bool confirmAnswer = false;
   unsigned infoMs = 0;
+  // As the console's line grids keep them: the windows marked changed, and
+  // the lineIndexes their clicks left for the tick (-1: none).
+  bool redrawConfiguration = false;
+  bool redrawCharges = false;
+  int pendingLineDialog = -1;
+  int pendingChargeLine = -1;
 
  private:
   Transcript& log_;

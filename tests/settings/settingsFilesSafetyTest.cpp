@@ -49,7 +49,7 @@ TEST(SettingsFileSafety, ReadOnlySettingsFileIsReadAndLeftAsTheUserMadeIt) {
 
   rig.settings.selectedPort = 4;
   twoWindows(rig);
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   EXPECT_EQ(rig.tm.readFile(settingsName), bytes);
   EXPECT_EQ(fs::status(rig.tm.hostPath(settingsName)).permissions(),
             fs::perms::owner_read | fs::perms::group_read);
@@ -68,7 +68,7 @@ TEST(SettingsFileSafety, FullDiskLeavesBothFilesWhole) {
 
   for (std::uint64_t space : {0, 60, 126 + 20}) {
     rig.tm.drive().setDiskSpace(space);
-    settings::writeSettingsFiles();
+    settingsMenu::writeSettingsFiles();
     if (space < 126) {
       EXPECT_EQ(rig.tm.readFile(settingsName), settingsBytes) << space << " bytes free";
     }

@@ -174,7 +174,7 @@ TEST(SettingsFiles, SavedGraphicsModeIsRestoredOnTheVgaDriver) {
     f.screenMaxY = 479;
     rig.tm.writeFile(settingsName, bytesOf(f));
     rig.tm.writeFile(layoutName, layoutBytes({1}));
-    settings::readSettingsFiles(c.driver);
+    settingsMenu::readSettingsFiles(c.driver);
     EXPECT_EQ(pc::getgraphmode(), c.mode) << c.what;
     EXPECT_EQ(ui::screenMaxY(), c.mode == pc::VGAHI ? 479 : 349) << c.what << ": the display's screen size";
     EXPECT_EQ(ui::storedLayout()[0].valid, c.mode == pc::VGAHI ? 1 : 0)
@@ -203,7 +203,7 @@ TEST(SettingsFiles, ShutdownWritesBothFilesAndTheNextStartTakesTheLayoutBack) {
     table[1].x = 40;
     table[1].y = 50;
     rig.windows.windowCount = 2;
-    settings::writeSettingsFiles();
+    settingsMenu::writeSettingsFiles();
     cfg = rig.tm.readFile("PROG\\CONSOLE.CFG");
     win = rig.tm.readFile("PROG\\CONSOLE.WIN");
   }
@@ -227,7 +227,7 @@ TEST(SettingsFiles, ShutdownWritesBothFilesAndTheNextStartTakesTheLayoutBack) {
 TEST(SettingsFiles, WritingNeitherCreatesNorTruncatesTheSettingsFile) {
   Rig rig;
   settings::writeSettingsFile();
-  settings::writeSettingsFiles();
+  settingsMenu::writeSettingsFiles();
   EXPECT_FALSE(rig.tm.fileExists(settingsName));
   EXPECT_EQ(rig.tm.readFile(layoutName), "") << "the layout file is created, with no windows";
 

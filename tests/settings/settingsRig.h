@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
+#include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
@@ -29,7 +30,8 @@ inline void fixedSalt(std::span<std::uint8_t> salt) {
 // What the program has up when it reads its settings: a test machine with
 // `serialPorts` COM ports, VGA in its 640 x 350 mode with the colour scheme
 // that a colour display starts with, window tables of its own, TEXT 243 to
-// 246, and fresh settings with cheap hashing and a fixed salt.
+// 246, and fresh settings with cheap hashing and a fixed salt that keep the
+// console's screen modes.
 struct Rig {
   explicit Rig(int serialPorts = 4) {
     for (int n = 1; n <= serialPorts; ++n) tm.attachSerial(n);
@@ -43,9 +45,10 @@ struct Rig {
     texts.makeCurrent();
     settings.passwordCost = testCost;
     settings.saltSource = fixedSalt;
+    settings.screen = &screen;
   }
 
-  void read() { settings::readSettingsFiles(pc::VGA); }
+  void read() { settingsMenu::readSettingsFiles(pc::VGA); }
 
   sim::TestMachine tm;
   text::TextTable texts;
@@ -54,6 +57,7 @@ struct Rig {
   std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
   ui::WindowManager windows;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen screen;
 };
 
 inline std::string bytesOf(const settings::SettingsFile& file) {

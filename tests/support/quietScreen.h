@@ -22,14 +22,11 @@ class QuietScreen : public session::SessionScreen {
   void setEntryEnabled(session::Entry, bool) override {}
   void applyModeRules() override {}
   void showExchangeInfo() override {}
-  // As a window's paint does once it has drawn.
-  void refreshWindow(session::Window window) override {
-    session::Session& s = session::Session::current();
-    (window == session::Window::configuration ? s.redrawConfiguration : s.redrawCharges) = false;
-  }
+  void refreshWindow(session::Window) override {}
   void openWindow(session::Window) override {}
-  void lineDialog(int) override {}
-  void lineCharge(int) override {}
+  void markChanged(session::Window) override {}
+  void runRequests() override {}
+  void redrawChanged() override {}
   std::optional<std::string> askText(const std::string&, int) override { return typedText; }
   std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
     return chosenFile;

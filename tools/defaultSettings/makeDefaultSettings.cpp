@@ -14,6 +14,7 @@
 
 #include "pc/bgi.h"
 #include "settings/settings.h"
+#include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
 
@@ -26,6 +27,8 @@ std::string writeWithSettingsWriter() {
   sim::TestMachine machine;
   ui::Display display;
   settings::Settings settings;
+  settingsMenu::ConsoleSettingsScreen screen;
+  settings.screen = &screen;
   settings.programFileNameHook = [](std::string_view extension) {
     return "C:\\PBXCON" + std::string(extension);
   };

@@ -1,4 +1,4 @@
-#include "charges/chargesMenu.h"
+#include "chargesMenu/chargesMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,10 @@
 #include "charges/chargeReport.h"
 #include "charges/chargeTexts.h"
 #include "charges/charges.h"
+#include "chargesMenu/reportOutput.h"
 #include "config/exchangeImage.h"
 #include "configMenu/pickLine.h"
+#include "lineGrid/lineGrid.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "session/protocol.h"
@@ -76,18 +78,20 @@ bool windowOpen(int window) {
 }
 
 void setReportLineValue(Charges& charges) {
+  ChargesMenu& menu = ChargesMenu::current();
   const int line = charges.settings.reportLine;
   if (line == allLines) {
-    std::snprintf(charges.reportLineValue.data(), charges.reportLineValue.size(), "%s",
+    std::snprintf(menu.reportLineValue.data(), menu.reportLineValue.size(), "%s",
                   text::text(textNumber::allLines));
   } else {
-    std::snprintf(charges.reportLineValue.data(), charges.reportLineValue.size(), "%s%d%s",
+    std::snprintf(menu.reportLineValue.data(), menu.reportLineValue.size(), "%s%d%s",
                   text::text(textNumber::lineValueBefore), config::lineNumber(line),
                   text::text(textNumber::lineValueAfter));
   }
 }
 
 void chooseReportLine(int row) {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   const int current = charges.settings.reportLine;
   const int preselect = current == allLines ? configMenu::pickAllLines : config::lineNumber(current);
@@ -96,7 +100,7 @@ void chooseReportLine(int row) {
   if (chosen != allLines && (chosen < 0 || chosen >= config::lineCount)) return;
   charges.settings.reportLine = chosen;
   setReportLineValue(charges);
-  ui::setFormRowValue(row, charges.reportLineValue.data());
+  ui::setFormRowValue(row, menu.reportLineValue.data());
 }
 
 void chooseDestination(int row) {
@@ -137,65 +141,68 @@ int destinationCount() {
 }
 
 void updateCostEntry() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
-  buildLabel(charges.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
-  if (charges.costEntry >= 0) ui::setMenuEntryText(charges.costEntry, charges.costLabel.data());
+  buildLabel(menu.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
+  if (menu.costEntry >= 0) ui::setMenuEntryText(menu.costEntry, menu.costLabel.data());
 }
 
 void updateCurrencyEntry() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
-  buildLabel(charges.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
-  if (charges.currencyEntry >= 0) ui::setMenuEntryText(charges.currencyEntry, charges.currencyLabel.data());
+  buildLabel(menu.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
+  if (menu.currencyEntry >= 0) ui::setMenuEntryText(menu.currencyEntry, menu.currencyLabel.data());
 }
 
 void buildChargesMenu() {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   ui::MenuItemSpec title;
   title.text = text::menu(menuNumber::title);
   title.quickHelp = "";
   const int titleId = ui::addMenuEntry(title);
   if (titleId < 0) return;
-  charges.titleId = titleId;
+  menu.titleId = titleId;
 
   if (hasText(menuNumber::heading)) {
-    charges.headingEntry = addEntry(titleId, menuNumber::heading,
-                                    ui::menuFlag::enabled | ui::menuFlag::drawsInWindow, editReportHeading);
+    menu.headingEntry = addEntry(titleId, menuNumber::heading,
+                                 ui::menuFlag::enabled | ui::menuFlag::drawsInWindow, editReportHeading);
   }
-  buildLabel(charges.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
-  charges.costEntry =
-      addEntry(titleId, menuNumber::cost, ui::menuFlag::enabled, editCostPerUnit, charges.costLabel.data());
-  buildLabel(charges.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
-  charges.currencyEntry = addEntry(titleId, menuNumber::currency, ui::menuFlag::enabled, editCurrency,
-                                   charges.currencyLabel.data());
+  buildLabel(menu.costLabel, menuNumber::cost, costText(charges.settings.costPerUnit));
+  menu.costEntry =
+      addEntry(titleId, menuNumber::cost, ui::menuFlag::enabled, editCostPerUnit, menu.costLabel.data());
+  buildLabel(menu.currencyLabel, menuNumber::currency, charges.settings.currencyText.data());
+  menu.currencyEntry =
+      addEntry(titleId, menuNumber::currency, ui::menuFlag::enabled, editCurrency, menu.currencyLabel.data());
   // The cost and currency entries always exist, so the first group is never
   // empty.
   addSeparator(titleId);
 
   if (hasText(menuNumber::counters)) {
-    charges.countersEntry = addEntry(titleId, menuNumber::counters, ui::menuFlag::enabled, fetchCounters);
+    menu.countersEntry = addEntry(titleId, menuNumber::counters, ui::menuFlag::enabled, fetchCounters);
     addSeparator(titleId);
   }
   if (hasText(menuNumber::lineCharge)) {
-    charges.lineChargeEntry = addEntry(titleId, menuNumber::lineCharge, 0, chooseLineCharge);
+    menu.lineChargeEntry = addEntry(titleId, menuNumber::lineCharge, 0, chooseLineCharge);
   }
-  if (hasText(menuNumber::reset)) charges.resetEntry = addEntry(titleId, menuNumber::reset, 0, resetCounters);
-  if (hasText(menuNumber::report))
-    charges.reportEntry = addEntry(titleId, menuNumber::report, 0, runReportForm);
+  if (hasText(menuNumber::reset)) menu.resetEntry = addEntry(titleId, menuNumber::reset, 0, resetCounters);
+  if (hasText(menuNumber::report)) menu.reportEntry = addEntry(titleId, menuNumber::report, 0, runReportForm);
 }
 
 void editReportHeading(int) {
   Charges& charges = Charges::current();
-  session::Session& s = session::Session::current();
+  const int chargesWindow = lineGrid::chargesGrid().window;
+  const int configurationWindow = lineGrid::configurationGrid().window;
   // The windows are closed while the heading is typed and come back as they
   // were.
-  const bool chargesOpen = windowOpen(s.chargesWindow);
-  const bool configurationOpen = windowOpen(s.configurationWindow);
-  if (chargesOpen) ui::closeWindow(s.chargesWindow);
-  if (configurationOpen) ui::closeWindow(s.configurationWindow);
+  const bool chargesOpen = windowOpen(chargesWindow);
+  const bool configurationOpen = windowOpen(configurationWindow);
+  if (chargesOpen) ui::closeWindow(chargesWindow);
+  if (configurationOpen) ui::closeWindow(configurationWindow);
   ui::editText(text::text(textNumber::headingPrompt), charges.settings.reportHeading.data(), headingLength,
                0);
-  if (chargesOpen) ui::openWindow(s.chargesWindow);
-  if (configurationOpen) ui::openWindow(s.configurationWindow);
+  if (chargesOpen) ui::openWindow(chargesWindow);
+  if (configurationOpen) ui::openWindow(configurationWindow);
 }
 
 void editCostPerUnit(int) {
@@ -221,18 +228,19 @@ void editCurrency(int) {
 
 void fetchCounters(int) {
   session::Session& s = session::Session::current();
-  ui::openWindow(s.chargesWindow);
+  ui::openWindow(lineGrid::chargesGrid().window);
   s.countersOnly = true;
   session::sendCommand(session::command::counters);
 }
 
 void chooseLineCharge(int) {
   const int chosen = configMenu::pickLine(0, 0);
-  if (chosen >= 0 && chosen < config::lineCount) session::Session::current().pendingChargeLine = chosen;
+  if (chosen >= 0 && chosen < config::lineCount) lineGrid::chargesGrid().pendingLine = chosen;
 }
 
 void resetCounters(int) {
   session::Session& s = session::Session::current();
+  lineGrid::GridLayout& grid = lineGrid::chargesGrid();
   const int chosen = configMenu::pickLine(configMenu::pickAllLines, 1);
   const bool all = chosen == configMenu::pickAllLines;
   const bool one = chosen >= 0 && chosen < config::lineCount;
@@ -241,18 +249,19 @@ void resetCounters(int) {
       if (all || i == chosen) s.image.setChargeCounter(i, 0);
     }
     session::sendCommand(session::command::writeCounters);
-    ui::refreshWindow(s.chargesWindow);
+    ui::refreshWindow(grid.window);
   }
   // Brought to the front, so that the user sees the counters as they are.
-  s.redrawCharges = true;
-  ui::closeWindow(s.chargesWindow);
-  ui::openWindow(s.chargesWindow);
+  grid.redraw = true;
+  ui::closeWindow(grid.window);
+  ui::openWindow(grid.window);
 }
 
 void runReportForm(int) {
+  ChargesMenu& menu = ChargesMenu::current();
   Charges& charges = Charges::current();
   setReportLineValue(charges);
-  ui::addFormRow(text::text(textNumber::linesLabel), charges.reportLineValue.data(), chooseReportLine);
+  ui::addFormRow(text::text(textNumber::linesLabel), menu.reportLineValue.data(), chooseReportLine);
   ui::addFormRow(text::text(textNumber::destinationLabel),
                  text::text(destinationText(charges.settings.reportDestination)), chooseDestination);
   ui::openSettingsForm(text::text(textNumber::reportFormTitle));

@@ -1,8 +1,8 @@
-#include "configMenu/extensionMasks.h"
+#include "config/extensionMasks.h"
 
 #include <algorithm>
 
-namespace configMenu {
+namespace config {
 
 namespace {
 // A mask byte has a bit for each of the first eight extensions only.
@@ -37,4 +37,4 @@ MaskEntry parseMaskEntry(std::string_view entry, int lineCount, bool numberInSlo
   return {MaskEntryResult::ok, mask};
 }
 
-}  // namespace configMenu
+}  // namespace config

@@ -7,7 +7,7 @@
 // Extension bit masks as the mask dialogs show and read them: bit j stands
 // for extension j+1 (lineIndex j, j 0 to 7). A mask byte can name only the
 // first eight extensions, and a 3-line exchange only its three.
-namespace configMenu {
+namespace config {
 
 // The character shown for an extension that is not in a mask (a middle dot
 // in the PC character set).
@@ -42,4 +42,4 @@ struct MaskEntry {
 // `numberInSlot` asks for at least one extension.
 MaskEntry parseMaskEntry(std::string_view entry, int lineCount, bool numberInSlot);
 
-}  // namespace configMenu
+}  // namespace config

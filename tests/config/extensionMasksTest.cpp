@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "configMenu/extensionMasks.h"
+#include "config/extensionMasks.h"
 
-namespace configMenu::test {
+namespace config::test {
 namespace {
 
 const std::string dot(1, maskAbsent);
@@ -77,4 +77,4 @@ TEST(ExtensionMasks, EntriesAreReadAsSetsOfExtensionDigits) {
 }
 
 }  // namespace
-}  // namespace configMenu::test
+}  // namespace config::test
