@@ -60,4 +60,12 @@ std::unique_ptr<HostLine> openHostLine(const std::string& name, std::string& err
   return HostSerialLine::open(name, error, busy);
 }
 
+std::unique_ptr<HostLine> openHostLineOrWait(const std::string& name, std::string& error, bool& busy) {
+  NetworkAddress address;
+  std::string parseError;
+  if (parseNetworkAddress(name, address, parseError) == AddressParse::address)
+    return NetworkSerialLine::openOrWait(address, error, busy);
+  return openHostLine(name, error, busy);
+}
+
 }  // namespace host

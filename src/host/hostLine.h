@@ -47,5 +47,9 @@ class HostLine : public pc::SerialLine {
 // failure returns null with `error` set to one line naming the device or
 // address; `busy` tells whether another program or client holds it.
 std::unique_ptr<HostLine> openHostLine(const std::string& name, std::string& error, bool& busy);
+// The same for a line kept for the program's whole run: a terminal server that
+// cannot be reached gives a line lost from the start (with `error` set), which
+// connects when the program next opens its link.
+std::unique_ptr<HostLine> openHostLineOrWait(const std::string& name, std::string& error, bool& busy);
 
 }  // namespace host

@@ -43,12 +43,15 @@ void attachSerialLines(pc::Machine& machine, Backend& backend, const char* progr
     backend.setConfiguredSerialDevice(n, path);
     std::string error;
     bool busy = false;
-    auto line = openHostLine(path, error, busy);
+    auto line = openHostLineOrWait(path, error, busy);
     if (!line) {
       // The port stays without a line, as on a PC without that card.
       std::fprintf(stderr, "%s: COM%d: %s\n", programName, n, error.c_str());
       continue;
     }
+    // A terminal server that is down now is tried again at every link opening.
+    if (!error.empty())
+      std::fprintf(stderr, "%s: COM%d: %s; trying again when the link opens\n", programName, n, error.c_str());
     backend.addSerialLine(n, *line);
     machine.attachSerial(n, std::move(line));
   }

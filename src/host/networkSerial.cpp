@@ -172,6 +172,16 @@ std::unique_ptr<NetworkSerialLine> NetworkSerialLine::open(const NetworkAddress&
   return line;
 }
 
+std::unique_ptr<NetworkSerialLine> NetworkSerialLine::openOrWait(const NetworkAddress& address,
+                                                                 std::string& error, bool& busy) {
+  if (auto line = open(address, error, busy)) return line;
+  if (busy) return nullptr;
+  std::unique_ptr<NetworkSerialLine> line(new NetworkSerialLine(address));
+  if (::pipe2(line->stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  line->lost_ = true;
+  return line;
+}
+
 NetworkSerialLine::~NetworkSerialLine() {
   stopReader();
   closeQuietly(stopPipe_[0]);

@@ -55,6 +55,12 @@ class NetworkSerialLine : public HostLine {
   // connection away as in use.
   static std::unique_ptr<NetworkSerialLine> open(const NetworkAddress& address, std::string& error,
                                                  bool& busy);
+  // The same, but a server that cannot be reached gives a line that is lost
+  // from the start (with `error` still set), as an adapter not yet plugged
+  // in: the next link opening connects. A server that turned the connection
+  // away as in use still gives null.
+  static std::unique_ptr<NetworkSerialLine> openOrWait(const NetworkAddress& address, std::string& error,
+                                                       bool& busy);
   ~NetworkSerialLine() override;
   NetworkSerialLine(const NetworkSerialLine&) = delete;
   NetworkSerialLine& operator=(const NetworkSerialLine&) = delete;

@@ -35,17 +35,18 @@ struct ScriptedServer {
   int port = 0;
   std::thread thread;
 
-  ScriptedServer() {
+  explicit ScriptedServer(bool listening = true) {
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener, 4), 0);
+    if (listening) listen();
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
   }
+  void listen() { EXPECT_EQ(::listen(listener, 4), 0); }
   ~ScriptedServer() {
     if (thread.joinable()) thread.join();
     ::close(listener);
@@ -277,6 +278,35 @@ TEST(NetworkSerialLine, DroppedConnectionIsLostUntilTheModemLinesAreSetAgain) {
   server.thread.join();
   const Bytes baud = command(1, {0, 0, 0x25, 0x80});
   EXPECT_NE(std::search(heard.begin(), heard.end(), baud.begin(), baud.end()), heard.end());
+  EXPECT_EQ(std::find(heard.begin(), heard.end(), 'a'), heard.end());
+}
+
+TEST(NetworkSerialLine, ServerDownAtStartIsReachedAtTheNextLinkOpening) {
+  // Bound but not yet listening: connections are refused until listen.
+  ScriptedServer server(false);
+  std::string error;
+  bool busy = false;
+  EXPECT_FALSE(openLine(server.url("rfc2217"), error, busy));
+  auto opened = host::openHostLineOrWait(server.url("rfc2217"), error, busy);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(busy);
+  EXPECT_NE(error.find(server.url("rfc2217")), std::string::npos) << error;
+  auto& line = static_cast<NetworkSerialLine&>(*opened);
+  EXPECT_TRUE(line.lost());
+  line.transmit('a');  // dropped, without harm
+  line.setModemControl(true, true);
+  EXPECT_TRUE(line.lost());
+
+  server.listen();
+  Bytes heard;
+  server.run([&](int fd) {
+    sendAll(fd, {IAC, DO, COMPORT});
+    heard = readUntil(fd, {'b'});
+  });
+  line.setModemControl(true, true);
+  EXPECT_FALSE(line.lost());
+  line.transmit('b');
+  server.thread.join();
   EXPECT_EQ(std::find(heard.begin(), heard.end(), 'a'), heard.end());
 }
 
