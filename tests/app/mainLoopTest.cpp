@@ -6,8 +6,8 @@
 
 #include "console/consoleFixture.h"
 #include "pc/dos.h"
-#include "session/session.h"
 #include "pc/keyboard.h"
+#include "session/session.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/menus/menus.h"
@@ -24,9 +24,9 @@ bool statusBoxWanted = false;
 
 void countingTick() {
   if (ticks++ == 0) session::openLink(1);
-  const ui::Dialogs* dialogs = ui::Dialogs::current();
-  if (statusBoxWanted && !dialogs->statusBoxOpen) ui::openStatusBox("Busy");
-  if (!statusBoxWanted && dialogs->statusBoxOpen) ui::closeStatusBox();
+  const ui::Dialogs& dialogs = ui::Dialogs::current();
+  if (statusBoxWanted && !dialogs.statusBoxOpen) ui::openStatusBox("Busy");
+  if (!statusBoxWanted && dialogs.statusBoxOpen) ui::closeStatusBox();
 }
 
 const std::vector<std::uint8_t> closingMessage = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
+
 // The menu system: the menu bar below the title line, the pull-down lists of
 // command entries under its titles, and the keyboard and mouse interaction
 // that opens them and runs their commands.
@@ -12,7 +14,8 @@
 // the current one. Constructing it also fills the window manager's
 // menuActiveHook (when a window manager exists), so that window refreshes
 // are held off while a menu is open; a window manager made later needs
-// menuActiveHook = ui::menuActive set by its owner.
+// menuActiveHook = ui::menuActive set by its owner. Pre for the free
+// functions but hotKeyForText: a Menus exists.
 
 namespace ui {
 
@@ -94,17 +97,12 @@ struct MenuItem {
 // The system sets the rest.
 using MenuItemSpec = MenuItem;
 
-class Menus {
+class Menus : public support::CurrentObject<Menus> {
  public:
+  static constexpr const char* currentName = "the menu system";
+
   // A fresh menu state without a table, made current.
   Menus();
-  // Stops being the current one and gives back its table.
-  ~Menus();
-  Menus(const Menus&) = delete;
-  Menus& operator=(const Menus&) = delete;
-
-  void makeCurrent();
-  static Menus* current();
 
   // menuTableSize slots from far memory, null until allocMenuTable.
   MenuItem* table = nullptr;

@@ -102,8 +102,8 @@ void console() {
   allocMenuTable();
   initMouse();
   setStatusText("Ready");
-  WindowManager::current()->menuActiveHook = menuActive;
-  if (rigFlipping) WindowManager::current()->fullRedrawHook = fullRedraw;
+  WindowManager::current().menuActiveHook = menuActive;
+  if (rigFlipping) WindowManager::current().fullRedrawHook = fullRedraw;
   buildWindowMenu();
   for (const RigWindow& w : rigWindows) {
     WindowSpec spec;

@@ -100,7 +100,11 @@ TEST_F(PopupAreaTest, NestedAreasKeepTheOuterDialogUntilItCloses) {
   EXPECT_TRUE(page() == original);
 }
 
-TEST(PopupAreaWithoutStoreTest, NothingIsOpen) {
+// The bookkeeping lives in the store: a fresh one has nothing open, and
+// asking without one is a wiring fault that ends the process.
+TEST(PopupAreaStoreTest, AFreshStoreHasNothingOpenAndNoStoreIsAFault) {
+  EXPECT_DEATH(popupOpen(), "the save-under store was used before it was created");
+  SaveUnder store;
   EXPECT_FALSE(popupOpen());
   EXPECT_EQ(popupDepth(), 0);
 }
