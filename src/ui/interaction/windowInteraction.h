@@ -65,7 +65,8 @@ int moveWindowByKeys(int i);
 int sizeWindowByKeys(int i);
 
 // Adds the window menu (title MENU 9, entries MENU 10 to MENU 15 with their
-// separators) and fills the window manager's updateWindowMenuHook.
+// separators). The toolkit has filled the window manager's
+// updateWindowMenuHook with updateWindowMenu.
 void buildWindowMenu();
 // Enables each window-menu entry when it has a window to act on.
 void updateWindowMenu();

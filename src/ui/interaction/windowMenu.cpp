@@ -86,7 +86,6 @@ void runCommand(int menuText, Pred isCandidate, int (*action)(int), bool holdsRe
 
 void buildWindowMenu() {
   WindowInteraction& s = WindowInteraction::current();
-  WindowManager::current().updateWindowMenuHook = updateWindowMenu;
 
   MenuItemSpec title;
   title.flags = 0;

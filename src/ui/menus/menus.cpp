@@ -4,7 +4,6 @@
 
 #include "pc/dos.h"
 #include "ui/menus/menuAccess.h"
-#include "ui/windows/windowManager.h"
 
 namespace ui {
 
@@ -83,12 +82,6 @@ int addCommand(Menus& m, const MenuItemSpec& spec) {
 }
 
 }  // namespace
-
-// The table is a block of the machine's memory and goes with the machine, so
-// a Menus leaves it as it is when it goes.
-Menus::Menus() {
-  if (WindowManager::hasCurrent()) WindowManager::current().menuActiveHook = menuActive;
-}
 
 MenuItem* menuTable() { return Menus::current().table; }
 

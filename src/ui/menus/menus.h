@@ -11,11 +11,9 @@
 //
 // The program owns one Menus for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Constructing it also fills the window manager's
-// menuActiveHook (when a window manager exists), so that window refreshes
-// are held off while a menu is open; a window manager made later needs
-// menuActiveHook = ui::menuActive set by its owner. Pre for the free
-// functions but hotKeyForText: a Menus exists.
+// the current one. The toolkit fills the window manager's menuActiveHook with
+// menuActive, so that window refreshes are held off while a menu is open.
+// Pre for the free functions but hotKeyForText: a Menus exists.
 
 namespace ui {
 
@@ -97,12 +95,11 @@ struct MenuItem {
 // The system sets the rest.
 using MenuItemSpec = MenuItem;
 
+// A fresh menu state without a table, made current. The table is a block of
+// the machine's memory and goes with the machine, not with the Menus.
 class Menus : public support::CurrentObject<Menus> {
  public:
   static constexpr const char* currentName = "the menu system";
-
-  // A fresh menu state without a table, made current.
-  Menus();
 
   // menuTableSize slots from far memory, null until allocMenuTable.
   MenuItem* table = nullptr;
