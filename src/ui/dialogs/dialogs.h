@@ -37,7 +37,7 @@ class Dialogs : public support::CurrentObject<Dialogs> {
   static constexpr const char* currentName = "the dialogs";
 
   // Draws the status line with the text setStatusText gave it last. The
-  // desktop fills it in; null = the status line is not redrawn.
+  // toolkit leads it to its host; null = the status line is not redrawn.
   void (*drawStatusLineHook)() = nullptr;
 
   // The status box: one at a time, from openStatusBox to closeStatusBox.

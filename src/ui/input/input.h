@@ -117,6 +117,8 @@ int readKey();
 // count moved since the last run, unless ticks are suppressed. Ticks that
 // pass while suppressed or while nobody polls are not made up.
 void runBackgroundHook();
+// The toolkit sets its host's tick; a test may put a handler of its own in
+// place.
 void setTickHandler(TickHandler handler);
 TickHandler tickHandler();
 // Without a handler a termination request stays with the machine until one

@@ -115,8 +115,9 @@ class Menus : public support::CurrentObject<Menus> {
   // The open pull-down's rectangle.
   int pullLeft = 0, pullTop = 0, pullRight = 0, pullBottom = 0;
 
-  // Draws the status line with the text getStatusText gives (the desktop's
-  // drawing); null = the status text changes but nothing is drawn.
+  // Draws the status line with the text getStatusText gives (the toolkit
+  // leads it to its host); null = the status text changes but nothing is
+  // drawn.
   void (*drawStatusLineHook)() = nullptr;
 
   // The padded texts of the right-aligned menu, by table slot. The entries of

@@ -44,7 +44,8 @@ class WindowManager : public support::CurrentObject<WindowManager> {
   // Set by the window interaction while a move, resize or window command runs.
   bool windowBusy = false;
 
-  // Hooks for the layers above; null means nothing happens.
+  // Hooks for the layers above, filled once by the toolkit; null means
+  // nothing happens.
   // The full screen redraw of the desktop, used in the page-flipping mode.
   void (*fullRedrawHook)() = nullptr;
   // Brings the window menu's entries in line with the open windows.
