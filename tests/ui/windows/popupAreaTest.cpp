@@ -7,6 +7,7 @@
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/popupArea.h"
 #include "ui/windows/saveUnder.h"
 
@@ -44,9 +45,9 @@ class PopupAreaTest : public testing::Test {
   bool buttonTaken(int i) const { return input.buttons[i].label != nullptr; }
 
   sim::TestMachine tm;
-  Display display;
-  Input input;
-  SaveUnder store;
+  uiTest::ToolkitRig kit;
+  Display& display = kit.display;
+  Input& input = kit.input;
 };
 
 TEST_F(PopupAreaTest, FrameLinesOverTheFill) {
