@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "sim/testMachine.h"
 #include "support/quietScreen.h"
+#include "text/textTable.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr const char* fileName = "FUZZ.IC";
 
 struct Rig {
   Rig() {
+    texts.makeCurrent();
     image.applyStartupDefaults();
     std::copy(image.bytes().begin(), image.bytes().end(), defaults.begin());
     session.screen = &screen;
@@ -35,6 +37,7 @@ struct Rig {
   }
 
   sim::TestMachine tm;
+  text::TextTable texts;
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};

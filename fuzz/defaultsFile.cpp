@@ -10,8 +10,12 @@
 #include <span>
 
 #include "charges/chargeSettings.h"
+#include "text/textTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The program's table before its language file is loaded: every text empty.
+  static text::TextTable texts;
+  texts.makeCurrent();
   charges::ChargeSettings settings;
   charges::setDefaultCharges(settings);
   if (!charges::decodeDefaults(std::span<const std::uint8_t>(data, size), settings)) return 0;

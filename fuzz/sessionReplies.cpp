@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "sim/testMachine.h"
 #include "support/quietScreen.h"
+#include "text/textTable.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ constexpr int inputsPerMachine = 1000;
 constexpr unsigned tickMs = 55;
 
 struct Rig {
+  Rig() { texts.makeCurrent(); }
+
   sim::TestMachine tm;
   sim::SerialPeer& peer = tm.attachSerial(1);
+  text::TextTable texts;
   settings::Settings settings;
   config::ExchangeImage image;
   serial::Link link;

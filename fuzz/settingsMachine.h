@@ -13,6 +13,7 @@
 #include "sim/testMachine.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
+#include "ui/input/input.h"
 #include "ui/windows/windowManager.h"
 
 namespace fuzzing {
@@ -58,6 +59,7 @@ struct SettingsMachine {
   sim::TestMachine tm;
   text::TextTable texts;
   ui::Display display;
+  ui::Input input;
   std::array<ui::WindowRecord, ui::maxWindows> windowTable{};
   std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
   ui::WindowManager windows;

@@ -37,9 +37,9 @@ int addEntry(int parentId, int n, ui::MenuHandler action, bool enabled) {
 }  // namespace
 
 void buildFileMenuEntries() {
-  const ui::Menus* menus = ui::Menus::current();
-  if (!menus || !menus->table || menus->firstTitle < 0) return;
-  const int parentId = menus->table[menus->firstTitle].id;
+  const ui::Menus& menus = ui::Menus::current();
+  if (!menus.table || menus.firstTitle < 0) return;
+  const int parentId = menus.table[menus.firstTitle].id;
 
   FileMenu& entries = Program::current().fileMenu;
   entries.loadEntry = addEntry(parentId, loadText, runLoad, false);

@@ -23,11 +23,6 @@ constexpr int noExtendedCode = 255;
 // text, as there is no text of the table to take it from.
 constexpr const char* noHelpMessage = "No #HELP information";
 
-// The exit key pressed under a pop-up area: the window's close button types
-// it, and a user who closes the window during a long transfer must not see
-// the wish lost. It is run once the area has closed.
-bool exitPending = false;
-
 // One key: the screen dump key works even under a pop-up area, which
 // otherwise consumes what is typed, except the exit key, which waits.
 void handleKey() {
@@ -37,7 +32,7 @@ void handleKey() {
   if (!ui::popupOpen()) {
     ui::menuKeyboard(c, e);
   } else if (c == 0 && e == pc::Keyboard::ALT_F10) {
-    exitPending = true;
+    Program::current().exitPending = true;
   }
 }
 
@@ -50,6 +45,7 @@ void runMainLoop() {
   // The full redraw of the page-flipping mode leaves the pointer hidden.
   if (ui::pageFlipping()) ui::showMouseCursor();
   if (helpWindow::noHelpTopics()) ui::messageBox(noHelpMessage);
+  bool& exitPending = Program::current().exitPending;
   for (;;) {
     if (ui::keyAvailable()) handleKey();
     if (exitPending && !ui::popupOpen()) {

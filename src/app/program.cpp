@@ -18,8 +18,6 @@ namespace app {
 
 namespace {
 
-Program* runningProgram = nullptr;
-
 PortTables portTablesOf(const serial::PortTable& ports) {
   PortTables tables;
   for (std::size_t i = 0; i < tables.address.size(); ++i) {
@@ -48,41 +46,24 @@ int askToLeaveModified() { return ui::confirmBox(text::text(234)); }
 
 }  // namespace
 
+// Every other subsystem is current from its construction; the text table is
+// made so here, empty until run loads the language file.
 Program::Program() {
   texts.makeCurrent();
-  display.makeCurrent();
-  input.makeCurrent();
-  saveUnder.makeCurrent();
-  settings.makeCurrent();
   settings.programFileNameHook = [](std::string_view extension) {
     return std::string(programFileName(std::string(extension).c_str()));
   };
   settings.shutdownScreenHook = releaseScreen;
   settings.screen = &settingsScreen;
-  menus.makeCurrent();
-  interaction.makeCurrent();
-  dialogs.makeCurrent();
-  listBox.makeCurrent();
-  settingsForm.makeCurrent();
-  windows.fullRedrawHook = drawDesktop;
-  // The window menu fills updateWindowMenuHook itself when it is built.
-  windows.menuActiveHook = ui::menuActive;
-  menus.drawStatusLineHook = drawStatusLine;
-  dialogs.drawStatusLineHook = drawStatusLine;
-  saveUnder.dumpNameHook = ui::askDumpName;
-  confirmExit = askToLeaveModified;
   settings.portReopenHandler = session::openLink;
+  confirmExit = askToLeaveModified;
   session.screen = &screen;
   session.recorder = &countersLedger;
-  runningProgram = this;
 }
 
-Program::~Program() {
-  if (runningProgram == this) runningProgram = nullptr;
-}
-
-Program& Program::current() { return *runningProgram; }
-bool Program::hasCurrent() { return runningProgram != nullptr; }
+void Program::drawDesktop() { app::drawDesktop(); }
+void Program::drawStatusLine() { app::drawStatusLine(); }
+void Program::backgroundTick() { session::tickHandler(); }
 
 void Program::run(int argc, char** argv) {
   text::loadLanguageFile(texts);
@@ -90,7 +71,6 @@ void Program::run(int argc, char** argv) {
   ui::setDesktopTitle(text::text(236));
   ui::setStatusText(text::text(238));
   session.programDirectory = programDirectory(programPath);
-  ui::setTickHandler(session::tickHandler);
   ui::setTerminationHandler(leaveWithoutQuestion);
   exitHandler = exitRoutine;
   startGraphics();

@@ -18,53 +18,36 @@
 #include "session/session.h"
 #include "settings/settings.h"
 #include "settingsMenu/consoleSettings.h"
+#include "support/currentObject.h"
 #include "text/textTable.h"
-#include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/listBox.h"
-#include "ui/dialogs/settingsForm.h"
-#include "ui/display/display.h"
-#include "ui/input/input.h"
-#include "ui/interaction/windowInteraction.h"
-#include "ui/menus/menus.h"
-#include "ui/windows/saveUnder.h"
-#include "ui/windows/windowManager.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace app {
 
 // The running program: one object owning every subsystem's state, each made
 // current while the program lives. Records hold plain function pointers; those
-// reach their subsystem through Program::current().
-class Program {
+// reach their subsystem through Program::current(). The program is the host
+// of its toolkit: it draws the desktop and runs the session's tick.
+class Program : public ui::ToolkitHost, public support::CurrentObject<Program> {
  public:
+  static constexpr const char* currentName = "the program";
+
   Program();
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
 
   // Starts up and runs on the current machine until the exit routine or a
   // fatal failure ends the process. Never returns.
   [[noreturn]] void run(int argc, char** argv);
 
-  // Pre: a program exists.
-  static Program& current();
-  static bool hasCurrent();
+  void drawDesktop() override;
+  void drawStatusLine() override;
+  void backgroundTick() override;
 
   text::TextTable texts;
   config::ExchangeImage image;
   serial::Link link;
-  ui::Display display;
-  ui::Input input;
-  ui::WindowManager windows;
-  ui::SaveUnder saveUnder;
   settings::Settings settings;
   settingsMenu::ConsoleSettingsScreen settingsScreen;
-  // After the window manager: the menus fill its menuActiveHook when they
-  // are made current.
-  ui::Menus menus;
-  ui::WindowInteraction interaction;
-  ui::Dialogs dialogs;
-  ui::ListBox listBox;
-  ui::SettingsForm settingsForm;
+  ui::Toolkit toolkit{*this};
   // The exchange session and the subsystems that show and edit what it
   // brings; the session shows itself through the console's screen.
   session::Session session{image, link};
@@ -86,6 +69,11 @@ class Program {
 
   // The handler slots, filled once at start-up.
   void (*exitHandler)() = nullptr;
+
+  // The exit key pressed under a pop-up area: the window's close button types
+  // it, and a user who closes the window during a long transfer must not see
+  // the wish lost. The main loop runs it once the area has closed.
+  bool exitPending = false;
 
   // Asks whether to leave although the configuration was modified; 1 for
   // yes. The program asks with confirmBox and TEXT 234; tests may answer

@@ -18,11 +18,11 @@ void runExitHandler(int) {
 }  // namespace
 
 void appendExitEntry() {
-  const ui::Menus* menus = ui::Menus::current();
-  if (!menus || !menus->table || menus->firstTitle < 0) return;
+  const ui::Menus& menus = ui::Menus::current();
+  if (!menus.table || menus.firstTitle < 0) return;
   ui::MenuItemSpec spec;
   spec.flags = ui::menuFlag::command | ui::menuFlag::enabled;
-  spec.parentId = menus->table[menus->firstTitle].id;
+  spec.parentId = menus.table[menus.firstTitle].id;
   spec.text = "";
   spec.quickHelp = "";
   ui::addMenuEntry(spec);

@@ -5,24 +5,13 @@
 
 namespace serial {
 
-namespace {
-// The plain-function interrupt handler reaches the link through this pointer.
-Link* active = nullptr;
-}  // namespace
-
-Link::~Link() {
-  if (active == this) active = nullptr;
-}
-
-Link* activeLink() { return active; }
-
 int linkOpen(Link& link, const PortTable& ports, int port, MessageCallback callback,
              std::uint8_t* receiveBuffer, std::uint16_t receiveSize, std::uint8_t* storage0,
              std::uint16_t size0, std::uint8_t* storage1, std::uint16_t size1, std::uint8_t* storage2,
              std::uint16_t size2, std::uint8_t* storage3, std::uint16_t size3) {
   if (port < 1 || port > 4) return -1;
-  linkClose();
-  active = &link;
+  if (Link::hasCurrent()) linkClose();
+  link.makeCurrent();
 
   // The buffers are in place before the handler can run.
   link.byteIndex = 0;
@@ -48,13 +37,13 @@ int linkOpen(Link& link, const PortTable& ports, int port, MessageCallback callb
 }
 
 void linkClose() {
-  Link* link = active;
-  if (!link || !link->open) return;
-  pc::inportb(link->base + pc::Uart8250::RBR_THR);
-  maskVector(link->vector);
-  pc::setvect(link->vector, link->savedVector);
-  link->savedVector = nullptr;
-  link->open = false;
+  Link& link = Link::current();
+  if (!link.open) return;
+  pc::inportb(link.base + pc::Uart8250::RBR_THR);
+  maskVector(link.vector);
+  pc::setvect(link.vector, link.savedVector);
+  link.savedVector = nullptr;
+  link.open = false;
 }
 
 }  // namespace serial

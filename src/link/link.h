@@ -7,6 +7,7 @@
 #include "link/linkQueue.h"
 #include "link/portTable.h"
 #include "pc/machine.h"
+#include "support/currentObject.h"
 
 namespace serial {
 
@@ -21,16 +22,13 @@ constexpr int outgoing1 = 1;
 constexpr int incoming0 = 2;
 constexpr int incoming1 = 3;
 
-// The state of the serial link. The program keeps one; linkOpen makes it the
-// active link, which linkClose, linkSend and the interrupt handler work on.
-// The main program uses only the outgoing queues, the handler only the
-// incoming queues, the gathering buffer and the receive buffer.
-struct Link {
-  Link() = default;
-  Link(const Link&) = delete;
-  Link& operator=(const Link&) = delete;
-  // Stops being the active link; the machine is left as it is.
-  ~Link();
+// The state of the serial link. The program keeps one; constructing it (or
+// linkOpen) makes it the active link, which linkClose, linkSend and the
+// interrupt handler work on. Destroying it leaves the machine as it is. The
+// main program uses only the outgoing queues, the handler only the incoming
+// queues, the gathering buffer and the receive buffer.
+struct Link : support::CurrentObject<Link> {
+  static constexpr const char* currentName = "the serial link";
 
   std::uint16_t base = 0;
   std::uint8_t vector = 0;
@@ -48,9 +46,6 @@ struct Link {
   std::uint32_t sendLimit = 0;
 };
 
-// The link that the last linkOpen made active; null before the first opening.
-Link* activeLink();
-
 // Opens COM port `port` (1 to 4) as found in `ports`: programs the UART,
 // calibrates the send time-out, hooks and unmasks the port's interrupt and
 // takes the receive buffer and the storage of the four queues (sizes in
@@ -64,7 +59,7 @@ int linkOpen(Link& link, const PortTable& ports, int port, MessageCallback callb
              std::uint16_t size2, std::uint8_t* storage3, std::uint16_t size3);
 
 // Masks the interrupt and puts the saved handler back; the UART stays as it
-// is. Does nothing when no link is open.
+// is. Does nothing when the active link is not open.
 void linkClose();
 
 // What became of a message handed to linkSend.
@@ -77,7 +72,7 @@ enum class SendResult {
   // The transmitter did not become empty in time: the packets written
   // before it stalled went out, the rest was dropped.
   transmitterStalled,
-  // No link is open; nothing was sent.
+  // The active link is not open; nothing was sent.
   notOpen,
   // A second request to stop came while the message went out: the packets
   // begun were written whole, the rest was dropped.

@@ -45,13 +45,14 @@ void packetStep(Link& link, const LinkPacket& packet) {
 }  // namespace
 
 void linkInterrupt() {
-  Link* link = activeLink();
-  if (!link) {
-    // Only an open link installs this handler; a link that went away without
-    // closing still gets its interrupt acknowledged.
+  // Only an open link installs this handler, but the vector lives on the
+  // machine: a link that went away without closing still gets its interrupt
+  // acknowledged rather than ending the process inside the interrupt.
+  if (!Link::hasCurrent()) {
     pc::outportb(pc::Pic8259Pair::masterCommand, pc::Pic8259Pair::nonSpecificEoi);
     return;
   }
+  Link* link = &Link::current();
   // Every four bytes form a packet, counted from the opening: a lost or extra
   // byte shifts the grouping until the link is opened again.
   link->gather[link->byteIndex++] = pc::inportb(link->base + pc::Uart8250::RBR_THR);

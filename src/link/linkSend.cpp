@@ -35,8 +35,8 @@ SendResult flush(Link& link, LinkQueue& queue) {
 }  // namespace
 
 SendResult linkSend(int queueNumber, const std::uint8_t* bytes, int length) {
-  Link* link = activeLink();
-  if (!link || !link->open) return SendResult::notOpen;
+  Link* link = &Link::current();
+  if (!link->open) return SendResult::notOpen;
   if ((queueNumber != outgoing0 && queueNumber != outgoing1) || length < 0) return SendResult::noRoom;
   LinkQueue& queue = link->queues[queueNumber];
 

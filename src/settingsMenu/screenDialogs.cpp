@@ -35,9 +35,9 @@ int textRows(char (*rows)[ui::listItemSize], int firstText, int count) {
 // The full redraw of the desktop after a change of the screen. It leaves the
 // mouse pointer hidden in the page-flipping mode, so it is shown again here.
 void redrawDesktop() {
-  const ui::WindowManager* windows = ui::WindowManager::current();
-  if (!windows || !windows->fullRedrawHook) return;
-  windows->fullRedrawHook();
+  const ui::WindowManager& windows = ui::WindowManager::current();
+  if (!windows.fullRedrawHook) return;
+  windows.fullRedrawHook();
   if (ui::pageFlipping()) ui::showMouseCursor();
 }
 

@@ -5,6 +5,10 @@
 
 namespace support {
 
+// The tag of the constructor that leaves the current object as it is.
+struct NotCurrentYet {};
+inline constexpr NotCurrentYet notCurrentYet{};
+
 // The one object of a subsystem that the free functions of its folder work
 // on, and that plain function pointers in records reach. T derives from
 // CurrentObject<T> and names itself in `static constexpr const char*
@@ -12,6 +16,10 @@ namespace support {
 // current one leaves none. Reaching for one that is not there ends the
 // process with a message rather than answering with a default: it is a
 // wiring fault of the program, and tests must see it.
+//
+// A subsystem whose objects are not all the program's own (a table read only
+// to be compared, say) constructs its base with notCurrentYet, and its owner
+// calls makeCurrent on the one that is.
 template <typename T>
 class CurrentObject {
  public:
@@ -30,6 +38,7 @@ class CurrentObject {
 
  protected:
   CurrentObject() { makeCurrent(); }
+  explicit CurrentObject(NotCurrentYet) {}
   ~CurrentObject() {
     if (slot() == static_cast<T*>(this)) slot() = nullptr;
   }

@@ -4,17 +4,6 @@
 
 namespace text {
 
-namespace {
-TextTable* currentTable = nullptr;
-}
-
-TextTable::~TextTable() {
-  if (currentTable == this) currentTable = nullptr;
-}
-
-void TextTable::makeCurrent() { currentTable = this; }
-TextTable* TextTable::current() { return currentTable; }
-
 template <typename Self>
 auto* TextTable::entry(Self& self, Category category, int n) {
   switch (category) {
@@ -51,8 +40,8 @@ void TextTable::set(Category category, int n, std::string_view text) {
   target[text.size()] = '\0';
 }
 
-const char* get(Category category, int n) { return currentTable ? currentTable->get(category, n) : ""; }
+const char* get(Category category, int n) { return TextTable::current().get(category, n); }
 
-std::uint16_t languageNumber() { return currentTable ? currentTable->languageNumber : 0; }
+std::uint16_t languageNumber() { return TextTable::current().languageNumber; }
 
 }  // namespace text

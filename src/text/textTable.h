@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/currentObject.h"
+
 // The numbered texts of the running program.
 //
 // The program owns one TextTable for the whole run and makes it current once
-// (TextTable::makeCurrent, as the program's constructor does). Everything
-// else reaches it through the free lookups at the end of this header, for
-// example text::text(234) or text::keys(8), which read the current table.
-// Without a current table every lookup gives an empty text or character 0,
-// so code under test that needs no words runs without a language file.
+// (TextTable::makeCurrent, as the program's constructor does); other tables,
+// read only to be looked at, never take over the lookups. Everything else
+// reaches the current one through the free lookups at the end of this
+// header, for example text::text(234) or text::keys(8). Before the language
+// file is loaded the table is empty, and every lookup gives an empty text or
+// character 0. Pre for the free lookups: a table was made current.
 
 namespace text {
 
@@ -43,16 +46,12 @@ constexpr const CategoryShape& shapeOf(Category category) {
 
 // Invariant: every entry is terminated within its category's length, and an
 // entry that was never stored is empty.
-class TextTable {
+class TextTable : public support::CurrentObject<TextTable> {
  public:
-  TextTable() = default;
-  ~TextTable();
-  TextTable(const TextTable&) = delete;
-  TextTable& operator=(const TextTable&) = delete;
+  static constexpr const char* currentName = "the text table";
 
-  // The table the free lookups read: the one made current last.
-  void makeCurrent();
-  static TextTable* current();
+  // An empty table, not current until made so.
+  TextTable() : CurrentObject(support::notCurrentYet) {}
 
   // Entry n of a category; an empty text for a number outside the category.
   const char* get(Category category, int n) const;

@@ -55,11 +55,11 @@ TEST(GraphicsSetup, ModeSchemeAndPagesFromTheAdapterAndTheSettings) {
     EXPECT_EQ(g.getgraphmode(), s.mode);
     EXPECT_EQ(g.getmaxx(), s.maxX);
     EXPECT_EQ(g.getmaxy(), s.maxY);
-    EXPECT_EQ(program->display.colourMode, s.colourMode);
-    EXPECT_EQ(program->display.pageFlipping, s.pageFlipping);
+    EXPECT_EQ(program->toolkit.display.colourMode, s.colourMode);
+    EXPECT_EQ(program->toolkit.display.pageFlipping, s.pageFlipping);
     // The first desktop was built on the hidden page and then shown.
     EXPECT_EQ(g.visualPage(), s.pageFlipping ? 1 : 0);
-    EXPECT_EQ(program->display.desktop.bottom, s.maxY - 8 - 4);
+    EXPECT_EQ(program->toolkit.display.desktop.bottom, s.maxY - 8 - 4);
     EXPECT_TRUE(console.machine().machine().dos().breakIgnored());
   }
 }
@@ -73,7 +73,7 @@ TEST(GraphicsSetup, AHerculesRunKeepsTheStoredColourScheme) {
   console.withLanguage().withSettings(vgaSettings(2));
   console.start();
   ASSERT_FALSE(console.driver().ended()) << console.standardError();
-  EXPECT_EQ(console.program().display.colourMode, 0);
+  EXPECT_EQ(console.program().toolkit.display.colourMode, 0);
   console.driver().extendedKey(pc::Keyboard::ALT_F10);
   ASSERT_TRUE(console.driver().ended());
   EXPECT_EQ(decodeSettings(console.machine().readFile(settingsName)).colourMode, 2);

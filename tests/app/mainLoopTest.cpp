@@ -6,8 +6,8 @@
 
 #include "console/consoleFixture.h"
 #include "pc/dos.h"
-#include "session/session.h"
 #include "pc/keyboard.h"
+#include "session/session.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/colourSchemes.h"
 #include "ui/menus/menus.h"
@@ -24,9 +24,9 @@ bool statusBoxWanted = false;
 
 void countingTick() {
   if (ticks++ == 0) session::openLink(1);
-  const ui::Dialogs* dialogs = ui::Dialogs::current();
-  if (statusBoxWanted && !dialogs->statusBoxOpen) ui::openStatusBox("Busy");
-  if (!statusBoxWanted && dialogs->statusBoxOpen) ui::closeStatusBox();
+  const ui::Dialogs& dialogs = ui::Dialogs::current();
+  if (statusBoxWanted && !dialogs.statusBoxOpen) ui::openStatusBox("Busy");
+  if (!statusBoxWanted && dialogs.statusBoxOpen) ui::closeStatusBox();
 }
 
 const std::vector<std::uint8_t> closingMessage = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
@@ -100,15 +100,15 @@ TEST(MainLoop, KeysAndClicksAreIgnoredWhileAPopUpIsOpenButTheDumpKeyWorksAndTheE
   const std::vector<std::uint8_t> before = run.console.snapshot();
   const int active = ui::activeWindow();
   const ui::WindowRect closeBox = ui::windowTable()[active].closeBox;
-  const ui::MenuItem& file = ui::menuTable()[run.program().menus.firstTitle];
+  const ui::MenuItem& file = ui::menuTable()[run.program().toolkit.menus.firstTitle];
 
   run.user().extendedKey(pc::Keyboard::ALT_F10);
   ASSERT_FALSE(run.user().ended()) << "the exit accelerator ran under the status box";
   run.user().altKey('f');
-  EXPECT_FALSE(run.program().menus.active) << "Alt+F opened the menu";
+  EXPECT_FALSE(run.program().toolkit.menus.active) << "Alt+F opened the menu";
   run.user().mouseMove(file.x + 4, file.baseline - 3);
   run.user().mouseDown();
-  EXPECT_FALSE(run.program().menus.active) << "a press opened the menu";
+  EXPECT_FALSE(run.program().toolkit.menus.active) << "a press opened the menu";
   run.user().mouseUp();
   run.user().click(closeBox.left + 2, closeBox.top + 2);
   EXPECT_EQ(ui::windowTable()[active].open, 1) << "a click closed the window";
@@ -155,13 +155,13 @@ TEST(MainLoop, TheTickRunsWhileMenusDialogsAndDragsPoll) {
   for (const Situation& s : situations) {
     SCOPED_TRACE(s.what);
     s.enter(run);
-    const bool menuOrDialog = run.program().menus.active || ui::popupOpen() || ui::windowBusy();
+    const bool menuOrDialog = run.program().toolkit.menus.active || ui::popupOpen() || ui::windowBusy();
     EXPECT_TRUE(menuOrDialog) << "the situation did not come about";
     const int before = ticks;
     run.user().advanceTicks(5);
     EXPECT_GT(ticks, before);
     s.leave(run);
-    EXPECT_FALSE(run.program().menus.active || ui::popupOpen() || ui::windowBusy());
+    EXPECT_FALSE(run.program().toolkit.menus.active || ui::popupOpen() || ui::windowBusy());
   }
 }
 

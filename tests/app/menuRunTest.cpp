@@ -56,7 +56,7 @@ class MenuConsole {
   }
 
   sim::Driver& user() { return console.driver(); }
-  ui::Menus& menus() { return console.program().menus; }
+  ui::Menus& menus() { return console.program().toolkit.menus; }
   void press(support::Point p) {
     user().mouseMove(p.x, p.y);
     user().mouseDown();

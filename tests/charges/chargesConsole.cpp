@@ -19,7 +19,7 @@ void ChargesConsole::start(int printers) {
 
 void ChargesConsole::runEntry(char hotLetter) {
   user().altKey('c');
-  ASSERT_TRUE(program().menus.active) << "the charges menu did not open";
+  ASSERT_TRUE(program().toolkit.menus.active) << "the charges menu did not open";
   // Typed in small letters: the pull-down takes the codes of capital H, K,
   // M and P for the arrow keys.
   user().key(static_cast<std::uint8_t>(std::tolower(static_cast<unsigned char>(hotLetter))));

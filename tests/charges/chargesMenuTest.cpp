@@ -110,15 +110,15 @@ TEST(ChargesMenu, DestinationListHasARowPerPrinterPort) {
     run.start(printers);
     run.enableFetchedEntries();
     run.runEntry('P');
-    ASSERT_TRUE(run.program().settingsForm.open) << "no report form";
-    EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer (PRN)");
+    ASSERT_TRUE(run.program().toolkit.settingsForm.open) << "no report form";
+    EXPECT_STREQ(run.program().toolkit.settingsForm.rows[1].value, "Printer (PRN)");
     run.user().key('2');
-    ASSERT_TRUE(run.program().listBox.open) << "no destination list";
-    EXPECT_EQ(run.program().listBox.count, 2 + printers);
-    EXPECT_STREQ(run.program().listBox.items[0], "Text file");
-    EXPECT_STREQ(run.program().listBox.items[1], "Printer (PRN)");
+    ASSERT_TRUE(run.program().toolkit.listBox.open) << "no destination list";
+    EXPECT_EQ(run.program().toolkit.listBox.count, 2 + printers);
+    EXPECT_STREQ(run.program().toolkit.listBox.items[0], "Text file");
+    EXPECT_STREQ(run.program().toolkit.listBox.items[1], "Printer (PRN)");
     if (printers > 0) {
-      EXPECT_EQ(std::string(run.program().listBox.items[1 + printers]),
+      EXPECT_EQ(std::string(run.program().toolkit.listBox.items[1 + printers]),
                 "Printer port LPT" + std::to_string(printers));
     }
     run.user().key(escape);
@@ -136,14 +136,14 @@ TEST(ChargesMenu, APrinterOnLpt2AloneCanBeChosen) {
   run.enableFetchedEntries();
   run.runEntry('P');
   run.user().key('2');
-  ASSERT_TRUE(run.program().listBox.open) << "no destination list";
-  ASSERT_EQ(run.program().listBox.count, 4);
-  EXPECT_STREQ(run.program().listBox.items[2], "Printer port LPT1");
-  EXPECT_STREQ(run.program().listBox.items[3], "Printer port LPT2");
+  ASSERT_TRUE(run.program().toolkit.listBox.open) << "no destination list";
+  ASSERT_EQ(run.program().toolkit.listBox.count, 4);
+  EXPECT_STREQ(run.program().toolkit.listBox.items[2], "Printer port LPT1");
+  EXPECT_STREQ(run.program().toolkit.listBox.items[3], "Printer port LPT2");
   run.user().extendedKey(down);
   run.user().extendedKey(down);
   run.user().key(enter);
-  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT2");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[1].value, "Printer port LPT2");
   run.user().key(enter);
   EXPECT_FALSE(ui::popupOpen());
   EXPECT_EQ(run.machine().printer(2)->printed(), reportNow(run) + "\f");
@@ -152,7 +152,7 @@ TEST(ChargesMenu, APrinterOnLpt2AloneCanBeChosen) {
   run.user().key('2');
   run.user().extendedKey(up);
   run.user().key(enter);
-  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT1");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[1].value, "Printer port LPT1");
   run.user().key(enter);
   EXPECT_TRUE(run.shows("The printer does not answer, or reports an error."));
   run.user().key(enter);
@@ -167,14 +167,14 @@ TEST(ChargesMenu, CancelledFormKeepsTheDestinationChosen) {
   run.user().key('2');
   run.user().extendedKey(down);  // from the printer device to LPT1
   run.user().key(enter);
-  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT1");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[1].value, "Printer port LPT1");
   run.user().key(escape);
   EXPECT_FALSE(ui::popupOpen());
   EXPECT_EQ(run.settings().reportDestination, 2);
   EXPECT_EQ(run.machine().printer(1)->printed(), "") << "a cancelled form printed";
 
   run.runEntry('P');
-  EXPECT_STREQ(run.program().settingsForm.rows[1].value, "Printer port LPT1");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[1].value, "Printer port LPT1");
   run.user().key(enter);
   EXPECT_EQ(run.machine().printer(1)->printed(), reportNow(run) + "\f");
 }
@@ -185,7 +185,7 @@ TEST(ChargesMenu, ReportToTheStandardPrinterDevice) {
   run.enableFetchedEntries();
   run.program().image.setChargeCounter(0, 40000);
   run.runEntry('P');
-  EXPECT_STREQ(run.program().settingsForm.rows[0].value, "All lines");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[0].value, "All lines");
   run.user().key(enter);
   EXPECT_FALSE(ui::popupOpen());
   const std::string printed = run.machine().printerStreamText();
@@ -313,7 +313,7 @@ TEST(ChargesMenu, LineChargeIsShownOnTheNextTick) {
   run.enableFetchedEntries();
   run.program().image.setChargeCounter(0, 7);
   run.runEntry('S');
-  ASSERT_TRUE(run.program().listBox.open) << "no line list";
+  ASSERT_TRUE(run.program().toolkit.listBox.open) << "no line list";
   run.user().key(enter);  // the first line in use, 21
   run.user().advanceTicks(2);
   EXPECT_TRUE(run.shows("Line 21: 7 units, cost 0.84 EUR"));
@@ -386,8 +386,8 @@ TEST(ChargesMenu, ResetZeroesTheCountersChosen) {
     const lineGrid::LineGrid& s = run.program().lineGrid;
     ui::activateWindow(s.configuration.window);
     run.runEntry('R');
-    ASSERT_TRUE(run.program().listBox.open) << "no line list";
-    EXPECT_STREQ(run.program().listBox.items[0], "All lines");
+    ASSERT_TRUE(run.program().toolkit.listBox.open) << "no line list";
+    EXPECT_STREQ(run.program().toolkit.listBox.items[0], "All lines");
     for (std::uint8_t k : c.keys) k == down ? run.user().extendedKey(k) : run.user().key(k);
     for (int i = 0; i < config::lineCount; ++i) {
       const bool zeroed = std::find(c.zeroed.begin(), c.zeroed.end(), i) != c.zeroed.end();
@@ -420,11 +420,11 @@ TEST(ChargesMenu, ReportOfOneLineChosenInTheForm) {
   run.settings().costPerUnit = 0.5f;
   run.runEntry('P');
   run.user().key('1');
-  ASSERT_TRUE(run.program().listBox.open) << "no line list";
+  ASSERT_TRUE(run.program().toolkit.listBox.open) << "no line list";
   run.user().extendedKey(down);
   run.user().extendedKey(down);  // line 22
   run.user().key(enter);
-  EXPECT_STREQ(run.program().settingsForm.rows[0].value, "Line 22");
+  EXPECT_STREQ(run.program().toolkit.settingsForm.rows[0].value, "Line 22");
   run.user().key(enter);
   EXPECT_EQ(run.settings().reportLine, 1);
   const std::string printed = run.machine().printerStreamText();

@@ -68,9 +68,9 @@ struct ConsoleRun {
     sim::Driver& user = console.driver();
     user.altKey('f');
     user.key('l');
-    user.runUntil([] { return ui::ListBox::current() && ui::ListBox::current()->count > 0; },
+    user.runUntil([] { return ui::ListBox::hasCurrent() && ui::ListBox::current().count > 0; },
                   "the file list");
-    const ui::ListBox& list = *ui::ListBox::current();
+    const ui::ListBox& list = ui::ListBox::current();
     std::string item = name;
     item.resize(8, ' ');
     item += ".IC";

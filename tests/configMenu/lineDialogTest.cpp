@@ -95,8 +95,8 @@ class LineDialogConsole {
     return Bytes(b.begin(), b.end());
   }
 
-  bool formOpen() { return ui::SettingsForm::current()->open; }
-  bool listOpen() { return ui::ListBox::current()->open; }
+  bool formOpen() { return ui::SettingsForm::current().open; }
+  bool listOpen() { return ui::ListBox::current().open; }
 
   // Asks for the line's dialog as the menu and the grid do; the next tick
   // opens it.
@@ -107,11 +107,11 @@ class LineDialogConsole {
   // The form's rows: label and value text.
   Rows rows() {
     Rows shown;
-    const ui::SettingsForm& f = *ui::SettingsForm::current();
+    const ui::SettingsForm& f = ui::SettingsForm::current();
     for (int k = 0; k < f.rowCount; ++k) shown.emplace_back(f.rows[k].label, f.rows[k].value);
     return shown;
   }
-  std::string value(int row) { return ui::SettingsForm::current()->rows[row].value; }
+  std::string value(int row) { return ui::SettingsForm::current().rows[row].value; }
   // Runs row `k` (counted from 1) by its digit key.
   void row(int k) {
     user().key(static_cast<std::uint8_t>('0' + k));
@@ -119,10 +119,10 @@ class LineDialogConsole {
   }
   // The open choice list's rows and its selected row.
   std::vector<std::string> listRows() {
-    const ui::ListBox& box = *ui::ListBox::current();
+    const ui::ListBox& box = ui::ListBox::current();
     return std::vector<std::string>(box.items, box.items + box.count);
   }
-  int selected() { return ui::ListBox::current()->selection; }
+  int selected() { return ui::ListBox::current().selection; }
   // Moves the list's selection by `steps` rows and chooses it.
   void choose(int steps) {
     for (int i = 0; i < steps; ++i) user().extendedKey(downKey);

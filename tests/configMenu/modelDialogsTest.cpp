@@ -110,10 +110,10 @@ class Console {
 
   // The open list's rows and its selected row.
   std::vector<std::string> rows() {
-    const ui::ListBox& box = *ui::ListBox::current();
+    const ui::ListBox& box = ui::ListBox::current();
     return std::vector<std::string>(box.items, box.items + box.count);
   }
-  int selected() { return ui::ListBox::current()->selection; }
+  int selected() { return ui::ListBox::current().selection; }
 
   // Moves the list's selection by `moves` rows and chooses it.
   void choose(int moves) {

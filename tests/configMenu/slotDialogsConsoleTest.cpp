@@ -76,7 +76,7 @@ class SlotDialogs : public ::testing::Test {
   sim::Driver& user() { return console_->driver(); }
   config::ExchangeImage& image() { return console_->program().image; }
   config::ConstImageHeader header() { return std::as_const(image()).header(); }
-  const ui::ListBox& list() { return console_->program().listBox; }
+  const ui::ListBox& list() { return console_->program().toolkit.listBox; }
   std::string item(int row) { return list().items[row]; }
   std::string english(int n) { return text::text(n); }
 
@@ -230,7 +230,7 @@ TEST_F(SlotDialogs, LineNumbersFormMarksTheImageAtOnceAndWritesOnlyOnOk) {
     h.setLineNumberA(21);
     h.setLineNumberB(24);
   });
-  const ui::SettingsForm& form = console_->program().settingsForm;
+  const ui::SettingsForm& form = console_->program().toolkit.settingsForm;
   runEntry(lineNumbers);
   ASSERT_TRUE(form.open);
   EXPECT_TRUE(shows(english(143)));

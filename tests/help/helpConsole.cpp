@@ -22,7 +22,7 @@ void HelpConsole::start(const std::string& language, int colourMode) {
 
 void HelpConsole::choose(int entryId) {
   user().altKey('h');
-  const ui::Menus& menus = program().menus;
+  const ui::Menus& menus = program().toolkit.menus;
   ASSERT_TRUE(menus.active) << "the help menu did not open";
   for (int step = 0; step < ui::menuTableSize && menus.table[menus.currentCommand].id != entryId; ++step) {
     user().extendedKey(pc::Keyboard::DOWN);
@@ -32,7 +32,7 @@ void HelpConsole::choose(int entryId) {
 }
 
 std::string HelpConsole::entryText(int entryId) {
-  const ui::Menus& menus = program().menus;
+  const ui::Menus& menus = program().toolkit.menus;
   for (int i = 0; i < ui::menuTableSize; ++i) {
     const ui::MenuItem& item = menus.table[i];
     if (item.inUse() && item.isCommand() && item.parentId == help().titleId && item.id == entryId) {

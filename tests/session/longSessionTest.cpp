@@ -68,6 +68,7 @@ Bytes transferredPart(const config::ExchangeImage& image, int lastRecord) {
 class LongSession {
  public:
   LongSession() {
+    texts.makeCurrent();
     session.screen = &screen;
     session.linkRestartPending = false;
     session::openLink(1);

@@ -20,7 +20,7 @@ void SettingsConsole::start(const settings::SettingsFile& file, const std::vecto
 }
 
 std::vector<std::string> SettingsConsole::listRows() {
-  const ui::ListBox& list = console.program().listBox;
+  const ui::ListBox& list = console.program().toolkit.listBox;
   std::vector<std::string> rows;
   if (!list.open) return rows;
   for (int i = 0; i < list.count; ++i) rows.emplace_back(list.items[i]);

@@ -48,7 +48,7 @@ TEST(SettingsMenu, OffersTheModeEntryOnTheVgaDriverOnly) {
     // In this order at the head of the first pull-down, then a separator
     // before the file entries.
     const ui::MenuItem* table = ui::menuTable();
-    const ui::MenuItem& title = table[run.console.program().menus.firstTitle];
+    const ui::MenuItem& title = table[run.console.program().toolkit.menus.firstTitle];
     EXPECT_STREQ(title.text, "File");
     EXPECT_STREQ(title.quickHelp, "");
     std::vector<std::string> texts;
@@ -57,7 +57,7 @@ TEST(SettingsMenu, OffersTheModeEntryOnTheVgaDriverOnly) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Serial port...", "Graphics mode...", "Colours...", ""}));
     // The disabled entry cannot be chosen by its letter.
     run.choose('G');
-    EXPECT_EQ(run.console.program().listBox.open, c.modeEnabled);
+    EXPECT_EQ(run.console.program().toolkit.listBox.open, c.modeEnabled);
   }
 }
 
@@ -81,7 +81,7 @@ TEST(PortDialog, ListsThePortsTheBiosReportsWithTheirDevices) {
   EXPECT_TRUE(run.shows("COM1: 3f8 INT 4    none", pc::WHITE));
   EXPECT_TRUE(run.shows("COM2: 2f8 INT 3    SIM:COM2", pc::BLACK));
   run.user().key(escape);
-  EXPECT_FALSE(run.console.program().listBox.open);
+  EXPECT_FALSE(run.console.program().toolkit.listBox.open);
 }
 
 TEST(PortDialog, ShowsAddressesInHexAndCutsLongDeviceNamesAtTheFront) {
@@ -179,7 +179,7 @@ TEST(PortDialog, AChoiceIsStoredAndReopensTheLinkOnThatPort) {
     const std::string before = run.settingsBytes();
     run.choose('p');
     for (std::uint8_t k : c.keys) k ? run.user().key(k) : run.user().extendedKey(pc::Keyboard::DOWN);
-    EXPECT_FALSE(run.console.program().listBox.open);
+    EXPECT_FALSE(run.console.program().toolkit.listBox.open);
     if (c.storedPort == 0) {
       EXPECT_EQ(run.settingsBytes(), before);
     } else {
@@ -243,7 +243,7 @@ TEST(ColourDialog, TheSchemeInUseChosenWritesAndDrawsNothing) {
   const std::vector<std::uint8_t> screen = run.console.snapshot();
   const int page = ui::shownPage();
   run.choose('C');
-  EXPECT_EQ(run.console.program().listBox.selection, 3);
+  EXPECT_EQ(run.console.program().toolkit.listBox.selection, 3);
   run.user().key(enter);
   EXPECT_EQ(run.settingsBytes(), before);
   EXPECT_TRUE(run.console.snapshot() == screen);
@@ -285,7 +285,7 @@ TEST(ReadableScreen, EveryAdapterWithEveryStoredScheme) {
 
       // The hot letter of the first title ("F" of "File"): marked in the
       // hot-key colour, which differs from the bar's.
-      const ui::MenuItem& file = ui::menuTable()[run.console.program().menus.firstTitle];
+      const ui::MenuItem& file = ui::menuTable()[run.console.program().toolkit.menus.firstTitle];
       EXPECT_NE(shown(ui::slot::menuHotKey), shown(ui::slot::menuBackground));
       EXPECT_GT(run.console.screen().count(file.x, file.baseline - 8, file.x + 7, file.baseline + 2,
                                            shown(ui::slot::menuHotKey)),
@@ -308,7 +308,7 @@ TEST(GraphicsModeDialog, TheNewModeTakesEffectLaysOutTheWindowsAndIsKept) {
   run.start();
   run.choose('G');
   EXPECT_EQ(run.listRows(), (std::vector<std::string>{"640 x 350, two pages", "640 x 480, one page"}));
-  EXPECT_EQ(run.console.program().listBox.selection, 0);
+  EXPECT_EQ(run.console.program().toolkit.listBox.selection, 0);
   run.user().extendedKey(pc::Keyboard::DOWN);
   run.user().key(enter);
 
@@ -320,14 +320,14 @@ TEST(GraphicsModeDialog, TheNewModeTakesEffectLaysOutTheWindowsAndIsKept) {
                         ui::colourSchemes[1][ui::slot::statusText]));
   // The pointer reaches the lower part of the taller screen.
   run.user().mouseMove(restX, 470);
-  EXPECT_EQ(run.console.program().input.mouse.y, 470);
+  EXPECT_EQ(run.console.program().toolkit.input.mouse.y, 470);
   settings::SettingsFile stored = run.stored();
   EXPECT_EQ(stored.graphicsMode, pc::VGAHI);
   EXPECT_EQ(stored.screenMaxY, 479);
 
   // Back to the shorter screen: every open window is laid out again to fit it.
   run.choose('G');
-  EXPECT_EQ(run.console.program().listBox.selection, 1);
+  EXPECT_EQ(run.console.program().toolkit.listBox.selection, 1);
   run.user().extendedKey(pc::Keyboard::UP);
   run.user().key(enter);
   EXPECT_EQ(pc::getmaxy(), 349);

@@ -7,9 +7,9 @@
 namespace {
 
 TEST(TextTable, LookupsReadTheCurrentTable) {
-  EXPECT_STREQ(text::text(1), "") << "no current table";
   {
     text::TextTable table;
+    EXPECT_FALSE(text::TextTable::hasCurrent()) << "a table is current only once made so";
     table.set(text::Category::text, 1, "one");
     table.set(text::Category::menu, 8, "Exit");
     table.set(text::Category::keys, 8, "x");
@@ -29,10 +29,10 @@ TEST(TextTable, LookupsReadTheCurrentTable) {
     EXPECT_STREQ(text::icon(160), "");
     EXPECT_EQ(text::flow(30), 0);
   }
-  // A table that goes stops being current.
-  EXPECT_EQ(text::TextTable::current(), nullptr);
-  EXPECT_STREQ(text::text(1), "");
-  EXPECT_EQ(text::languageNumber(), 0);
+  // A table that goes stops being current, and a lookup without one is a
+  // wiring fault that ends the process.
+  EXPECT_FALSE(text::TextTable::hasCurrent());
+  EXPECT_DEATH(text::text(1), "the text table was used before it was created");
 }
 
 TEST(TextTable, LongestTextsStayWholeBesideTheirNeighbours) {

@@ -33,25 +33,25 @@ int runList(ListBox& box, const char* title, const char (*items)[listItemSize], 
 }  // namespace
 
 int choiceList(const char* title, const char (*items)[listItemSize], int count, int width, int initial) {
-  ListBox* box = ListBox::current();
-  if (!box || box->open) return listCancelled;
-  box->firstLabel = text::text(okText);
-  box->secondLabel = text::text(cancelText);
+  ListBox& box = ListBox::current();
+  if (box.open) return listCancelled;
+  box.firstLabel = text::text(okText);
+  box.secondLabel = text::text(cancelText);
   // The list is widened so that the title fits above it.
-  const int labels = static_cast<int>(std::max(std::strlen(box->firstLabel), std::strlen(box->secondLabel)));
+  const int labels = static_cast<int>(std::max(std::strlen(box.firstLabel), std::strlen(box.secondLabel)));
   const int titleLength = static_cast<int>(std::strlen(title));
   if (width + labels + 2 < titleLength) width = titleLength - labels - 2;
-  box->editHints = false;
-  return runList(*box, title, items, count, width, initial);
+  box.editHints = false;
+  return runList(box, title, items, count, width, initial);
 }
 
 int editList(const char* title, const char (*items)[listItemSize], int count, int width, int initial) {
-  ListBox* box = ListBox::current();
-  if (!box || box->open) return listCancelled;
-  box->firstLabel = text::text(changeText);
-  box->secondLabel = text::text(doneText);
-  box->editHints = true;
-  return runList(*box, title, items, count, width, initial);
+  ListBox& box = ListBox::current();
+  if (box.open) return listCancelled;
+  box.firstLabel = text::text(changeText);
+  box.secondLabel = text::text(doneText);
+  box.editHints = true;
+  return runList(box, title, items, count, width, initial);
 }
 
 }  // namespace ui

@@ -47,8 +47,8 @@ const char* showStatusHint(const char* text) {
 }
 
 void redrawStatusLine() {
-  const Dialogs* dialogs = Dialogs::current();
-  if (dialogs && dialogs->drawStatusLineHook) dialogs->drawStatusLineHook();
+  const Dialogs& dialogs = Dialogs::current();
+  if (dialogs.drawStatusLineHook) dialogs.drawStatusLineHook();
 }
 
 int buttonRowTop(const DialogFrame& frame) { return frame.y2 - buttonRowLines * lineHeight(); }

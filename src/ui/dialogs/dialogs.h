@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "support/currentObject.h"
+
 // The program's modal message and entry dialogs, and the status box shown
 // during transfers. Each modal dialog is one blocking call: it opens a centred
 // pop-up area, draws itself, polls the mouse and keyboard until the user
@@ -10,9 +12,8 @@
 // message boxes, which suppress the tick while they are up.
 //
 // The program owns one Dialogs for the whole run; constructing it (or
-// makeCurrent) makes it the current one. Without a current Dialogs the
-// dialogs still work, but the status line is not redrawn, the status box does
-// nothing and the dump name prompt gives no name.
+// makeCurrent) makes it the current one. Pre for every dialog: a Dialogs
+// exists.
 
 namespace ui {
 
@@ -30,20 +31,13 @@ constexpr int linesBoxLineSize = 80;
 // The longest name the screen dump prompt takes.
 constexpr int dumpNameLength = 8;
 
-class Dialogs {
+// A fresh state, made current: no status box open, display unmasked.
+class Dialogs : public support::CurrentObject<Dialogs> {
  public:
-  // A fresh state, made current: no status box open, display unmasked.
-  Dialogs();
-  // Stops being the current one.
-  ~Dialogs();
-  Dialogs(const Dialogs&) = delete;
-  Dialogs& operator=(const Dialogs&) = delete;
-
-  void makeCurrent();
-  static Dialogs* current();
+  static constexpr const char* currentName = "the dialogs";
 
   // Draws the status line with the text setStatusText gave it last. The
-  // desktop fills it in; null = the status line is not redrawn.
+  // toolkit leads it to its host; null = the status line is not redrawn.
   void (*drawStatusLineHook)() = nullptr;
 
   // The status box: one at a time, from openStatusBox to closeStatusBox.
@@ -99,8 +93,7 @@ void drawMasked(int x, int y, const char* text);
 
 // The screen dump's name prompt (TEXT 118, at most 8 characters of any
 // kind, starting empty): the name, kept in the current Dialogs, or null when
-// the user cancelled or there is no current Dialogs. Meant for
-// SaveUnder::dumpNameHook.
+// the user cancelled. Meant for SaveUnder::dumpNameHook.
 const char* askDumpName();
 
 }  // namespace ui

@@ -187,21 +187,19 @@ int runEntryField(const char* prompt, char* buffer, int maxLength, int kind, boo
 }  // namespace
 
 int editField(const char* prompt, char* buffer, int maxLength, int kind) {
-  const Dialogs* d = Dialogs::current();
-  return runEntryField(prompt, buffer, maxLength, kind, d && d->maskedDisplay);
+  return runEntryField(prompt, buffer, maxLength, kind, Dialogs::current().maskedDisplay);
 }
 
 int editText(const char* prompt, char* buffer, int maxLength, int numeric) {
   return editField(prompt, buffer, maxLength, numeric == 1 ? digitsOnly : anyCharacter);
 }
 
-// The flag is set only while the field is up; the field is masked even
-// without a current Dialogs to hold it.
+// The flag is set only while the field is up.
 int editPassword(const char* prompt, char* buffer, int maxLength, int numeric) {
-  Dialogs* d = Dialogs::current();
-  if (d) d->maskedDisplay = true;
+  Dialogs& d = Dialogs::current();
+  d.maskedDisplay = true;
   const int result = runEntryField(prompt, buffer, maxLength, numeric == 1 ? digitsOnly : anyCharacter, true);
-  if (d) d->maskedDisplay = false;
+  d.maskedDisplay = false;
   return result;
 }
 

@@ -71,10 +71,9 @@ const char* chosenPath(ListBox& box, const std::string& dir, const char* item) {
 }  // namespace
 
 int buildFileList(const char* pattern, const char* filter) {
-  ListBox* box = ListBox::current();
-  if (!box) return 0;
+  ListBox& box = ListBox::current();
   int count = 0;
-  auto add = [&](const char* entry) { std::snprintf(box->items[count++], listItemSize, "%s", entry); };
+  auto add = [&](const char* entry) { std::snprintf(box.items[count++], listItemSize, "%s", entry); };
   if (std::strlen(pattern) == rootPatternLength) {
     for (const char* drive : driveEntries) add(drive);
   }
@@ -99,13 +98,13 @@ int buildFileList(const char* pattern, const char* filter) {
 }
 
 const char* chooseFile(const char* title, const char* filter) {
-  ListBox* box = ListBox::current();
-  if (!box || box->open) return nullptr;
+  ListBox& box = ListBox::current();
+  if (box.open) return nullptr;
   std::string dir = pc::machine().dos().currentDirectory().substr(0, selectorDirectoryLimit);
-  box->firstLabel = text::text(okText);
-  box->secondLabel = text::text(cancelText);
-  box->editHints = false;
-  showDirectory(*box, dir, filter);
+  box.firstLabel = text::text(okText);
+  box.secondLabel = text::text(cancelText);
+  box.editHints = false;
+  showDirectory(box, dir, filter);
   openListBox(title, selectorWidth, 1);
   for (;;) {
     const int chosen = pollListBox();
@@ -115,18 +114,18 @@ const char* chooseFile(const char* title, const char* filter) {
       return nullptr;
     }
     // An empty list has nothing to choose.
-    if (chosen >= box->count) continue;
-    const char* item = box->items[chosen];
+    if (chosen >= box.count) continue;
+    const char* item = box.items[chosen];
     if (isDriveEntry(item)) {
       dir = std::string(1, item[1]) + ":" + separator;
     } else if (item[0] == separator) {
       dir = enter(dir, item);
     } else {
       closeListBox();
-      return chosenPath(*box, dir, item);
+      return chosenPath(box, dir, item);
     }
-    showDirectory(*box, dir, filter);
-    redrawListRows(*box);
+    showDirectory(box, dir, filter);
+    redrawListRows(box);
   }
 }
 

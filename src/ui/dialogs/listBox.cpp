@@ -13,8 +13,6 @@ namespace ui {
 
 namespace {
 
-ListBox* currentListBox = nullptr;
-
 constexpr int okText = 225;
 constexpr int cancelText = 228;
 
@@ -93,80 +91,68 @@ void drawListFrame(const ListBox& box) {
 
 }  // namespace
 
-ListBox::ListBox() { makeCurrent(); }
-
-ListBox::~ListBox() {
-  if (currentListBox == this) currentListBox = nullptr;
-}
-
-void ListBox::makeCurrent() { currentListBox = this; }
-
-ListBox* ListBox::current() { return currentListBox; }
-
 void setListItems(const char (*items)[listItemSize], int count, int initial) {
-  ListBox* box = ListBox::current();
-  if (!box) return;
+  ListBox& box = ListBox::current();
   count = std::clamp(count, 0, listCapacity);
   // The file selector hands over the box's own table.
-  if (items != box->items) {
+  if (items != box.items) {
     for (int i = 0; i < count; ++i) {
-      std::strncpy(box->items[i], items[i], listItemSize - 1);
-      box->items[i][listItemSize - 1] = '\0';
+      std::strncpy(box.items[i], items[i], listItemSize - 1);
+      box.items[i][listItemSize - 1] = '\0';
     }
   }
-  box->count = static_cast<std::uint16_t>(count);
-  box->selection = static_cast<std::uint16_t>(std::clamp(initial, 0, std::max(count - 1, 0)));
-  box->top = 0;
+  box.count = static_cast<std::uint16_t>(count);
+  box.selection = static_cast<std::uint16_t>(std::clamp(initial, 0, std::max(count - 1, 0)));
+  box.top = 0;
   // A later item is shown on the last of eight rows.
-  if (box->selection >= listTallRows)
-    box->top = static_cast<std::uint16_t>(box->selection - (listTallRows - 1));
+  if (box.selection >= listTallRows) box.top = static_cast<std::uint16_t>(box.selection - (listTallRows - 1));
 }
 
 void openListBox(const char* title, int width, int forceArrows) {
-  ListBox* box = ListBox::current();
-  if (!box || box->open) return;
-  if (!box->firstLabel) box->firstLabel = text::text(okText);
-  if (!box->secondLabel) box->secondLabel = text::text(cancelText);
-  chooseRowsAndArrows(*box, forceArrows != 0);
-  composeHint(*box);
+  ListBox& box = ListBox::current();
+  if (box.open) return;
+  if (!box.firstLabel) box.firstLabel = text::text(okText);
+  if (!box.secondLabel) box.secondLabel = text::text(cancelText);
+  chooseRowsAndArrows(box, forceArrows != 0);
+  composeHint(box);
 
   const int tw = pc::textwidth("X");
   const int th = pc::textheight("X");
-  const int w = width * tw + pc::textwidth(box->secondLabel) + (box->arrows ? 100 : 90);
-  const int h = box->rows * th + (box->rows == listTallRows ? 100 : 85);
-  box->frame = openDialogFrame(w, h, box->hint.data());
-  box->open = true;
+  const int w = width * tw + pc::textwidth(box.secondLabel) + (box.arrows ? 100 : 90);
+  const int h = box.rows * th + (box.rows == listTallRows ? 100 : 85);
+  box.frame = openDialogFrame(w, h, box.hint.data());
+  box.open = true;
 
-  ListRect& l = box->list;
-  l.x1 = box->frame.x1 + 15;
-  l.y1 = box->frame.y1 + 27;
+  ListRect& l = box.list;
+  l.x1 = box.frame.x1 + 15;
+  l.y1 = box.frame.y1 + 27;
   l.x2 = l.x1 + width * tw + 10;
-  l.y2 = l.y1 + (th + 4) * box->rows + 20;
-  box->upArrow = {l.x2 + 5, l.y1, l.x2 + 20, l.y1 + 12};
-  box->downArrow = {l.x2 + 5, l.y2 - 14, l.x2 + 20, l.y2 - 2};
-  drawListFrame(*box);
+  l.y2 = l.y1 + (th + 4) * box.rows + 20;
+  box.upArrow = {l.x2 + 5, l.y1, l.x2 + 20, l.y1 + 12};
+  box.downArrow = {l.x2 + 5, l.y2 - 14, l.x2 + 20, l.y2 - 2};
+  drawListFrame(box);
 
   pc::setcolor(schemeColour(slot::dialogText));
   pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
-  pc::outtextxy(l.x1 + 2, box->frame.y1 + 20, title);
-  drawListRows(*box);
+  pc::outtextxy(l.x1 + 2, box.frame.y1 + 20, title);
+  drawListRows(box);
   showMouseCursor();
 
-  const int bw = pc::textwidth(box->secondLabel) + 20;
-  const int bx = box->frame.x2 - bw - 20;
-  box->firstButton = createButton(bx, l.y1, bw, box->firstLabel, 0);
-  box->secondButton = createButton(bx, l.y1 + 30, bw, box->secondLabel, 0);
+  const int bw = pc::textwidth(box.secondLabel) + 20;
+  const int bx = box.frame.x2 - bw - 20;
+  box.firstButton = createButton(bx, l.y1, bw, box.firstLabel, 0);
+  box.secondButton = createButton(bx, l.y1 + 30, bw, box.secondLabel, 0);
 }
 
 void closeListBox() {
-  ListBox* box = ListBox::current();
-  if (!box || !box->open) return;
-  closeDialogFrame(box->frame);
+  ListBox& box = ListBox::current();
+  if (!box.open) return;
+  closeDialogFrame(box.frame);
   // Inside another dialog the pop-up area keeps the slots; free this box's.
-  releaseButton(box->firstButton);
-  releaseButton(box->secondButton);
-  box->firstButton = box->secondButton = -1;
-  box->open = false;
+  releaseButton(box.firstButton);
+  releaseButton(box.secondButton);
+  box.firstButton = box.secondButton = -1;
+  box.open = false;
 }
 
 }  // namespace ui

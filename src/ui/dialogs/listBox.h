@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
 #include "ui/dialogs/dialogFrame.h"
 
 // The list box: the program's one way of letting the user pick an item from a
@@ -12,8 +13,7 @@
 //
 // The program owns one ListBox for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Without a current ListBox nothing is drawn and every list
-// dialog answers as if cancelled.
+// the current one. Pre for all of them: a ListBox exists.
 
 namespace ui {
 
@@ -40,17 +40,10 @@ struct ListRect {
   bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
-class ListBox {
+// A fresh, closed list box without items, made current.
+class ListBox : public support::CurrentObject<ListBox> {
  public:
-  // A fresh, closed list box without items, made current.
-  ListBox();
-  // Stops being the current one.
-  ~ListBox();
-  ListBox(const ListBox&) = delete;
-  ListBox& operator=(const ListBox&) = delete;
-
-  void makeCurrent();
-  static ListBox* current();
+  static constexpr const char* currentName = "the list box";
 
   // Invariant: every item is terminated within its bytes.
   char items[listCapacity][listItemSize] = {};

@@ -122,21 +122,21 @@ void moveSelection(ListBox& box, const ListStep& step) {
 }  // namespace
 
 int pollListBox() {
-  ListBox* box = ListBox::current();
-  if (!box || !box->open) return listCancelled;
+  ListBox& box = ListBox::current();
+  if (!box.open) return listCancelled;
   ListStep step;
-  readMouse(*box, step);
-  readKeyboard(*box, step);
-  scrollView(*box, step);
-  moveSelection(*box, step);
+  readMouse(box, step);
+  readKeyboard(box, step);
+  scrollView(box, step);
+  moveSelection(box, step);
   // Every move waits, also one that could not move, so that a held arrow
   // scrolls about ten rows a second.
   if (step.up || step.down || step.lineUp || step.lineDown) {
     pc::delay(stepMilliseconds);
-    if (step.up) drawUpArrow(*box, 0);
-    if (step.down) drawDownArrow(*box, 0);
+    if (step.up) drawUpArrow(box, 0);
+    if (step.down) drawDownArrow(box, 0);
   }
-  if (step.first) return box->selection;
+  if (step.first) return box.selection;
   if (step.second) return listCancelled;
   return listUndecided;
 }

@@ -13,8 +13,6 @@ namespace ui {
 
 namespace {
 
-SettingsForm* currentForm = nullptr;
-
 constexpr int okText = 225;
 constexpr int cancelText = 228;
 constexpr int changeText = 229;
@@ -99,70 +97,60 @@ void closeForm(SettingsForm& form) {
 
 }  // namespace
 
-SettingsForm::SettingsForm() { makeCurrent(); }
-
-SettingsForm::~SettingsForm() {
-  if (currentForm == this) currentForm = nullptr;
-}
-
-void SettingsForm::makeCurrent() { currentForm = this; }
-
-SettingsForm* SettingsForm::current() { return currentForm; }
-
 int addFormRow(const char* label, const char* value, FormAction action) {
-  SettingsForm* form = SettingsForm::current();
-  if (!form || !label || label[0] == '\0' || form->rowCount >= formRowLimit) return -1;
-  const int k = form->rowCount++;
-  form->rows[k] = FormRow{label, value, action, -1};
+  SettingsForm& form = SettingsForm::current();
+  if (!label || label[0] == '\0' || form.rowCount >= formRowLimit) return -1;
+  const int k = form.rowCount++;
+  form.rows[k] = FormRow{label, value, action, -1};
   return k;
 }
 
 void openSettingsForm(const char* title) {
-  SettingsForm* form = SettingsForm::current();
-  if (!form || form->open) return;
+  SettingsForm& form = SettingsForm::current();
+  if (form.open) return;
   const char* ok = text::text(okText);
   const char* cancel = text::text(cancelText);
   const int bw = std::max(pc::textwidth(cancel), pc::textwidth(ok)) + 15;
-  layOut(*form, bw);
-  form->drawnRows = form->rowCount;
-  form->open = true;
+  layOut(form, bw);
+  form.drawnRows = form.rowCount;
+  form.open = true;
 
-  std::snprintf(form->hint.data(), form->hint.size(), "%s%d%s", text::text(hintBeforeCount), form->rowCount,
+  std::snprintf(form.hint.data(), form.hint.size(), "%s%d%s", text::text(hintBeforeCount), form.rowCount,
                 text::text(hintAfterCount));
-  form->frame.previousStatus = getStatusText();
+  form.frame.previousStatus = getStatusText();
   hideMouseCursor();
-  setStatusText(form->hint.data());
+  setStatusText(form.hint.data());
   redrawStatusLine();
   showMouseCursor();
 
-  const DialogFrame& f = form->frame;
+  const DialogFrame& f = form.frame;
   openPopupArea(f.x1, f.y1, f.x2, f.y2);
   hideMouseCursor();
-  drawContent(*form, title);
+  drawContent(form, title);
   showMouseCursor();
-  for (int k = 0; k < form->drawnRows; ++k) {
-    FormRow& row = form->rows[k];
+  for (int k = 0; k < form.drawnRows; ++k) {
+    FormRow& row = form.rows[k];
     if (row.button < 0) {
-      row.button = createButton(form->rowButtonX, rowBaseline(*form, k) - 11, form->rowButtonWidth,
+      row.button = createButton(form.rowButtonX, rowBaseline(form, k) - 11, form.rowButtonWidth,
                                 text::text(changeText), 1);
     }
   }
   const int middle = f.x1 + f.width() / 2;
-  form->okButton = createButton(middle - bw - 10, f.y2 - 27, bw, ok, 0);
-  form->cancelButton = createButton(middle + 10, f.y2 - 27, bw, cancel, 0);
+  form.okButton = createButton(middle - bw - 10, f.y2 - 27, bw, ok, 0);
+  form.cancelButton = createButton(middle + 10, f.y2 - 27, bw, cancel, 0);
 }
 
 int pollSettingsForm() {
-  SettingsForm* form = SettingsForm::current();
-  if (!form || !form->open) return formCancelled;
+  SettingsForm& form = SettingsForm::current();
+  if (!form.open) return formCancelled;
   bool ok = false, cancel = false;
   int x = 0, y = 0, buttons = 0;
   pollMouse(x, y, buttons);
   if (buttons != 0) {
-    ok = pressButton(form->okButton, x, y) != 0;
-    cancel = pressButton(form->cancelButton, x, y) != 0;
-    for (int k = 0; k < form->rowCount; ++k) {
-      const FormRow& row = form->rows[k];
+    ok = pressButton(form.okButton, x, y) != 0;
+    cancel = pressButton(form.cancelButton, x, y) != 0;
+    for (int k = 0; k < form.rowCount; ++k) {
+      const FormRow& row = form.rows[k];
       if (pressButton(row.button, x, y) && row.action) row.action(k);
     }
   }
@@ -172,28 +160,28 @@ int pollSettingsForm() {
     const int key = readKey();
     if (key == enterKey) {
       ok = true;
-      flashButton(form->okButton);
+      flashButton(form.okButton);
     } else if (key == escapeKey) {
       cancel = true;
-      flashButton(form->cancelButton);
-    } else if (key >= '1' && key < '1' + std::min<int>(form->rowCount, formRowLimit)) {
+      flashButton(form.cancelButton);
+    } else if (key >= '1' && key < '1' + std::min<int>(form.rowCount, formRowLimit)) {
       const int k = key - '1';
-      flashButton(form->rows[k].button);
-      if (form->rows[k].action) form->rows[k].action(k);
+      flashButton(form.rows[k].button);
+      if (form.rows[k].action) form.rows[k].action(k);
     }
   }
   if (!ok && !cancel) return formUndecided;
-  closeForm(*form);
+  closeForm(form);
   return ok ? formOk : formCancelled;
 }
 
 void setFormRowValue(int k, const char* value) {
-  SettingsForm* form = SettingsForm::current();
-  if (!form || k < 0 || k >= form->rowCount) return;
-  form->rows[k].value = value;
-  if (!form->open || k >= form->drawnRows) return;
+  SettingsForm& form = SettingsForm::current();
+  if (k < 0 || k >= form.rowCount) return;
+  form.rows[k].value = value;
+  if (!form.open || k >= form.drawnRows) return;
   hideMouseCursor();
-  drawValue(*form, k);
+  drawValue(form, k);
   showMouseCursor();
 }
 

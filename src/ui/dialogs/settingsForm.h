@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
 #include "ui/dialogs/dialogFrame.h"
 
 // The settings form: several settings shown together in numbered rows, each
@@ -15,8 +16,7 @@
 //
 // The program owns one SettingsForm for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Without a current SettingsForm no row is added and a poll
-// answers formCancelled.
+// the current one. Pre for all of them: a SettingsForm exists.
 
 namespace ui {
 
@@ -40,17 +40,10 @@ struct FormRow {
   int button = -1;
 };
 
-class SettingsForm {
+// A fresh, empty, closed form, made current.
+class SettingsForm : public support::CurrentObject<SettingsForm> {
  public:
-  // A fresh, empty, closed form, made current.
-  SettingsForm();
-  // Stops being the current one.
-  ~SettingsForm();
-  SettingsForm(const SettingsForm&) = delete;
-  SettingsForm& operator=(const SettingsForm&) = delete;
-
-  void makeCurrent();
-  static SettingsForm* current();
+  static constexpr const char* currentName = "the settings form";
 
   // Rows in the order they were added. Invariant: rowCount <= formRowLimit.
   std::array<FormRow, formRowLimit> rows{};

@@ -34,40 +34,39 @@ DialogFrame frameOf(const Dialogs& d) {
 // A second open while one is open only changes the message, so that the
 // pop-up areas stay paired.
 void openStatusBox(const char* message) {
-  Dialogs* d = Dialogs::current();
-  if (!d) return;
-  if (d->statusBoxOpen) {
+  Dialogs& d = Dialogs::current();
+  if (d.statusBoxOpen) {
     updateStatusBox(message);
     return;
   }
   const DialogFrame frame =
       openDialogFrame(pc::textwidth(message) + 80, 6 * lineHeight(), text::text(dialogText::statusBoxHint));
-  d->statusBoxOpen = true;
-  d->statusX1 = frame.x1;
-  d->statusY1 = frame.y1;
-  d->statusX2 = frame.x2;
-  d->statusY2 = frame.y2;
-  d->statusBoxPreviousText = frame.previousStatus;
-  drawStatusMessage(*d, message);
+  d.statusBoxOpen = true;
+  d.statusX1 = frame.x1;
+  d.statusY1 = frame.y1;
+  d.statusX2 = frame.x2;
+  d.statusY2 = frame.y2;
+  d.statusBoxPreviousText = frame.previousStatus;
+  drawStatusMessage(d, message);
   showMouseCursor();
 }
 
 // The box keeps its size: a longer message runs past its edges.
 void updateStatusBox(const char* message) {
-  const Dialogs* d = Dialogs::current();
-  if (!d || !d->statusBoxOpen) return;
+  const Dialogs& d = Dialogs::current();
+  if (!d.statusBoxOpen) return;
   hideMouseCursor();
   pc::setfillstyle(pc::SOLID_FILL, pc::WHITE);
-  pc::bar(d->statusX1 + 4, d->statusY1 + 4, d->statusX2 - 4, d->statusY2 - 4);
-  drawStatusMessage(*d, message);
+  pc::bar(d.statusX1 + 4, d.statusY1 + 4, d.statusX2 - 4, d.statusY2 - 4);
+  drawStatusMessage(d, message);
   showMouseCursor();
 }
 
 void closeStatusBox() {
-  Dialogs* d = Dialogs::current();
-  if (!d || !d->statusBoxOpen) return;
-  d->statusBoxOpen = false;
-  closeDialogFrame(frameOf(*d));
+  Dialogs& d = Dialogs::current();
+  if (!d.statusBoxOpen) return;
+  d.statusBoxOpen = false;
+  closeDialogFrame(frameOf(d));
 }
 
 }  // namespace ui

@@ -8,23 +8,10 @@ namespace ui {
 
 namespace {
 
-Display* currentDisplay = nullptr;
-
-// What the readers give when no Display is current.
-const DisplayState freshState;
-
-const DisplayState& reading() { return currentDisplay ? *currentDisplay : freshState; }
+Display& state() { return Display::current(); }
+const DisplayState& reading() { return Display::current(); }
 
 }  // namespace
-
-Display::Display() { makeCurrent(); }
-
-Display::~Display() {
-  if (currentDisplay == this) currentDisplay = nullptr;
-}
-
-void Display::makeCurrent() { currentDisplay = this; }
-Display* Display::current() { return currentDisplay; }
 
 namespace {
 
@@ -40,11 +27,12 @@ bool screenHasColours() {
 }
 
 void selectColourScheme(int k) {
-  if (!currentDisplay || k < 0 || k >= colourSchemeCount) return;
+  Display& d = state();
+  if (k < 0 || k >= colourSchemeCount) return;
   const int inUse = screenHasColours() ? k : monochromeScheme;
-  currentDisplay->chosenColourMode = k;
-  currentDisplay->colourMode = inUse;
-  currentDisplay->scheme = colourSchemes[inUse];
+  d.chosenColourMode = k;
+  d.colourMode = inUse;
+  d.scheme = colourSchemes[inUse];
 }
 
 int colourMode() { return reading().colourMode; }
@@ -58,14 +46,13 @@ int schemeColour(int slot) {
 void applyTextSettings() {
   pc::settextstyle(pc::DEFAULT_FONT, pc::HORIZ_DIR, 1);
   pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
-  if (currentDisplay) currentDisplay->lineHeight = pc::textheight("X");
+  state().lineHeight = pc::textheight("X");
 }
 
 int lineHeight() { return reading().lineHeight; }
 
 void updateDesktopArea() {
-  if (!currentDisplay) return;
-  Display& d = *currentDisplay;
+  Display& d = state();
   d.maxX = pc::getmaxx();
   d.maxY = pc::getmaxy();
   d.desktop.left = 0;
@@ -79,9 +66,9 @@ int screenMaxX() { return reading().maxX; }
 int screenMaxY() { return reading().maxY; }
 
 void setGraphDriver(int driver, int mode) {
-  if (!currentDisplay) return;
-  currentDisplay->graphDriver = driver;
-  currentDisplay->graphMode = mode;
+  Display& d = state();
+  d.graphDriver = driver;
+  d.graphMode = mode;
 }
 
 int graphDriver() { return reading().graphDriver; }
@@ -103,25 +90,17 @@ void updatePageFlipping() { setPageFlipping(hasTwoPages(pc::gfx().getdriver(), p
 
 bool pageFlipping() { return reading().pageFlipping; }
 
-void setPageFlipping(bool on) {
-  if (currentDisplay) currentDisplay->pageFlipping = on;
-}
+void setPageFlipping(bool on) { state().pageFlipping = on; }
 
 int shownPage() { return reading().shownPage; }
 
-void setShownPage(int page) {
-  if (currentDisplay) currentDisplay->shownPage = page;
-}
+void setShownPage(int page) { state().shownPage = page; }
 
-void setStatusText(const char* text) {
-  if (currentDisplay) currentDisplay->statusText = text;
-}
+void setStatusText(const char* text) { state().statusText = text; }
 
 const char* getStatusText() { return reading().statusText; }
 
-void setDesktopTitle(const char* text) {
-  if (currentDisplay) currentDisplay->desktopTitle = text;
-}
+void setDesktopTitle(const char* text) { state().desktopTitle = text; }
 
 const char* desktopTitle() { return reading().desktopTitle; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/currentObject.h"
 #include "ui/display/colourSchemes.h"
 
 // The display state of the program's toolkit: the colour scheme in use, the
@@ -8,8 +9,7 @@
 //
 // The program owns one Display for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Without a current Display the readers give the values of a
-// fresh one and the setters do nothing.
+// the current one. Pre for all of them but hasTwoPages: a Display exists.
 
 namespace ui {
 
@@ -48,17 +48,10 @@ struct DisplayState {
   const char* statusText = "";
 };
 
-class Display : public DisplayState {
+// A fresh display state, made current.
+class Display : public DisplayState, public support::CurrentObject<Display> {
  public:
-  // A fresh display state, made current.
-  Display();
-  // Stops being the current one.
-  ~Display();
-  Display(const Display&) = delete;
-  Display& operator=(const Display&) = delete;
-
-  void makeCurrent();
-  static Display* current();
+  static constexpr const char* currentName = "the display";
 };
 
 // Colour schemes. k outside 0 to 3 is ignored. Otherwise k becomes the

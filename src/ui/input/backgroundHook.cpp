@@ -20,37 +20,24 @@ void runTerminationHandler(Input& input) {
 }  // namespace
 
 void runBackgroundHook() {
-  Input* input = Input::current();
-  if (!input) return;
-  runTerminationHandler(*input);
-  if (!input->tickHandler) return;
-  if (pc::biosTicks() == input->lastTick) return;
-  if (!input->tickSuppressed) input->tickHandler();
+  Input& input = Input::current();
+  runTerminationHandler(input);
+  if (!input.tickHandler) return;
+  if (pc::biosTicks() == input.lastTick) return;
+  if (!input.tickSuppressed) input.tickHandler();
   // Read again: ticks that passed during the handler or while suppressed are
   // dropped, never made up by a burst of calls.
-  input->lastTick = pc::biosTicks();
+  input.lastTick = pc::biosTicks();
 }
 
-void setTickHandler(TickHandler handler) {
-  if (Input* input = Input::current()) input->tickHandler = handler;
-}
+void setTickHandler(TickHandler handler) { Input::current().tickHandler = handler; }
 
-TickHandler tickHandler() {
-  Input* input = Input::current();
-  return input ? input->tickHandler : nullptr;
-}
+TickHandler tickHandler() { return Input::current().tickHandler; }
 
-void setTerminationHandler(TerminationHandler handler) {
-  if (Input* input = Input::current()) input->terminationHandler = handler;
-}
+void setTerminationHandler(TerminationHandler handler) { Input::current().terminationHandler = handler; }
 
-void setTickSuppressed(bool suppressed) {
-  if (Input* input = Input::current()) input->tickSuppressed = suppressed;
-}
+void setTickSuppressed(bool suppressed) { Input::current().tickSuppressed = suppressed; }
 
-bool tickSuppressed() {
-  Input* input = Input::current();
-  return input && input->tickSuppressed;
-}
+bool tickSuppressed() { return Input::current().tickSuppressed; }
 
 }  // namespace ui

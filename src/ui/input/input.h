@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
+
 // The lowest layer of the program's own user interface: the keyboard and the
 // mouse read by polling, the mouse pointer drawn as an XOR cross, the push
 // buttons that dialogs create, the warning beep, and the background hook
@@ -10,8 +12,8 @@
 //
 // The program owns one Input for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Without a current Input there is no mouse, no button slot
-// and no tick handler; the keyboard still works.
+// the current one. Pre for all of them but beep, drawButtonFrame and the
+// keyboard's: an Input exists.
 
 namespace ui {
 
@@ -45,18 +47,11 @@ using TickHandler = void (*)();
 // down, the terminal closing); it is not expected to return.
 using TerminationHandler = void (*)();
 
-class Input {
+// A fresh input state, made current: no mouse until initMouse, every button
+// slot free, no tick handler.
+class Input : public support::CurrentObject<Input> {
  public:
-  // A fresh input state, made current: no mouse until initMouse, every
-  // button slot free, no tick handler.
-  Input();
-  // Stops being the current one.
-  ~Input();
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-
-  void makeCurrent();
-  static Input* current();
+  static constexpr const char* currentName = "the input state";
 
   std::array<PushButton, pushButtonCount> buttons{};
   MouseState mouse;
@@ -122,6 +117,8 @@ int readKey();
 // count moved since the last run, unless ticks are suppressed. Ticks that
 // pass while suppressed or while nobody polls are not made up.
 void runBackgroundHook();
+// The toolkit sets its host's tick; a test may put a handler of its own in
+// place.
 void setTickHandler(TickHandler handler);
 TickHandler tickHandler();
 // Without a handler a termination request stays with the machine until one

@@ -13,10 +13,10 @@ constexpr int crossColour = pc::WHITE;
 // XOR drawing makes the cross its own eraser: the same drawing at the same
 // place puts the screen back, so no background is saved.
 void drawCross() {
-  const Input* input = Input::current();
-  if (!input || !input->mouse.present) return;
-  const int x = input->mouse.x;
-  const int y = input->mouse.y;
+  const MouseState& mouse = Input::current().mouse;
+  if (!mouse.present) return;
+  const int x = mouse.x;
+  const int y = mouse.y;
   // The cross lies in absolute screen pixels whatever viewport a caller set,
   // and leaves the caller's viewport and colour as they were.
   pc::ViewPort saved;

@@ -33,10 +33,9 @@ std::uint16_t mouseCall(std::uint16_t function, std::uint16_t cx = 0, std::uint1
 }  // namespace
 
 void initMouse() {
-  Input* input = Input::current();
-  if (!input) return;
-  MouseState& mouse = input->mouse;
-  input->lastTick = pc::biosTicks();
+  Input& input = Input::current();
+  MouseState& mouse = input.mouse;
+  input.lastTick = pc::biosTicks();
   mouse = MouseState{};
   if (mouseCall(resetAndDetect) == 0) return;
   mouse.present = true;
@@ -58,12 +57,11 @@ void initMouse() {
 
 int pollMouse(int& x, int& y, int& buttons) {
   runBackgroundHook();
-  Input* input = Input::current();
-  if (!input || !input->mouse.present) {
+  MouseState& mouse = Input::current().mouse;
+  if (!mouse.present) {
     x = y = buttons = 0;
     return 0;
   }
-  MouseState& mouse = input->mouse;
   pc::MouseRegs regs;
   regs.ax = readPositionAndButtons;
   pc::mouseInt(regs);
@@ -94,11 +92,11 @@ int pollMouse() {
 
 int isDoubleClick() {
   // Without a mouse there are no presses, so never a double click.
-  const Input* input = Input::current();
-  if (!input || !input->mouse.present) return 0;
+  const MouseState& mouse = Input::current().mouse;
+  if (!mouse.present) return 0;
   // The distance is taken in unsigned 32-bit arithmetic, so it stays right
   // when the tick counter wraps between the presses.
-  return input->mouse.lastPress - input->mouse.previousPress < doubleClickTicks ? 1 : 0;
+  return mouse.lastPress - mouse.previousPress < doubleClickTicks ? 1 : 0;
 }
 
 }  // namespace ui

@@ -4,21 +4,19 @@ namespace ui {
 
 namespace {
 
-// Slot i of the current table, or null for an index outside it or without
-// a current Input.
+// Slot i of the current table, or null for an index outside it.
 PushButton* slotAt(int i) {
-  Input* input = Input::current();
-  if (!input || i < 0 || i >= pushButtonCount) return nullptr;
-  return &input->buttons[i];
+  Input& input = Input::current();
+  if (i < 0 || i >= pushButtonCount) return nullptr;
+  return &input.buttons[i];
 }
 
 }  // namespace
 
 int createButton(int x, int y, int width, const char* label, int small) {
-  Input* input = Input::current();
-  if (!input) return -1;
+  Input& input = Input::current();
   for (int i = 0; i < pushButtonCount; ++i) {
-    PushButton& button = input->buttons[i];
+    PushButton& button = input.buttons[i];
     if (button.label) continue;
     button.x = static_cast<std::int16_t>(x);
     button.y = static_cast<std::int16_t>(y);

@@ -10,21 +10,6 @@
 
 namespace ui {
 
-namespace {
-
-WindowInteraction* currentInteraction = nullptr;
-
-}  // namespace
-
-WindowInteraction::WindowInteraction() { makeCurrent(); }
-
-WindowInteraction::~WindowInteraction() {
-  if (currentInteraction == this) currentInteraction = nullptr;
-}
-
-void WindowInteraction::makeCurrent() { currentInteraction = this; }
-WindowInteraction* WindowInteraction::current() { return currentInteraction; }
-
 // The write mode is left XOR on purpose: the caller draws the same outline
 // again to remove it and sets copy writes once the interaction ends.
 void drawOutline(int left, int top, int right, int bottom) {
@@ -39,17 +24,17 @@ void drawOutline(int left, int top, int right, int bottom) {
 namespace interactionShared {
 
 void showOutline(const WindowRect& r) {
-  WindowInteraction* s = WindowInteraction::current();
-  s->outline = r;
-  s->dragging = true;
+  WindowInteraction& s = WindowInteraction::current();
+  s.outline = r;
+  s.dragging = true;
   drawOutline(r.left, r.top, r.right, r.bottom);
 }
 
 void removeOutline() {
-  WindowInteraction* s = WindowInteraction::current();
-  const WindowRect& r = s->outline;
+  WindowInteraction& s = WindowInteraction::current();
+  const WindowRect& r = s.outline;
   drawOutline(r.left, r.top, r.right, r.bottom);
-  s->dragging = false;
+  s.dragging = false;
   pc::setwritemode(pc::COPY_PUT);
 }
 
@@ -143,8 +128,8 @@ WindowRect rectOf(int left, int top, int right, int bottom) {
 
 void redrawAfterChange() {
   if (pageFlipping()) {
-    const WindowManager* m = WindowManager::current();
-    if (m && m->fullRedrawHook) m->fullRedrawHook();
+    const WindowManager& m = WindowManager::current();
+    if (m.fullRedrawHook) m.fullRedrawHook();
   } else {
     redrawAllWindows();
   }

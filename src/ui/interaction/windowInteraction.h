@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
 #include "ui/windows/windowRecord.h"
 
 // The user's handling of the windows: with the mouse (activation, the close
@@ -12,23 +13,16 @@
 //
 // The program owns one WindowInteraction for the whole run; constructing it
 // (or makeCurrent) makes it the current one, and the free functions below
-// work on the current one. Without a current WindowInteraction all of them
-// but drawOutline do nothing and return 0. The windowBusy flag that holds window refreshes off
-// during an interaction is the window manager's (setWindowBusy).
+// work on the current one. Pre for all of them but drawOutline: a
+// WindowInteraction exists. The windowBusy flag that holds window refreshes
+// off during an interaction is the window manager's (setWindowBusy).
 
 namespace ui {
 
-class WindowInteraction {
+// A fresh state, made current: no window menu yet, no hooks.
+class WindowInteraction : public support::CurrentObject<WindowInteraction> {
  public:
-  // A fresh state, made current: no window menu yet, no hooks.
-  WindowInteraction();
-  // Stops being the current one.
-  ~WindowInteraction();
-  WindowInteraction(const WindowInteraction&) = delete;
-  WindowInteraction& operator=(const WindowInteraction&) = delete;
-
-  void makeCurrent();
-  static WindowInteraction* current();
+  static constexpr const char* currentName = "the window interaction";
 
   // Ids of the window menu's six entries; -1 for an entry that was not added
   // (its MENU text is empty) and before buildWindowMenu.
@@ -71,7 +65,8 @@ int moveWindowByKeys(int i);
 int sizeWindowByKeys(int i);
 
 // Adds the window menu (title MENU 9, entries MENU 10 to MENU 15 with their
-// separators) and fills the window manager's updateWindowMenuHook.
+// separators). The toolkit has filled the window manager's
+// updateWindowMenuHook with updateWindowMenu.
 void buildWindowMenu();
 // Enables each window-menu entry when it has a window to act on.
 void updateWindowMenu();

@@ -64,15 +64,15 @@ void restoreStatus(const char* previous) {
 }  // namespace
 
 int moveWindowByKeys(int i) {
-  WindowInteraction* s = WindowInteraction::current();
-  if (!s || !isWindow(i) || rec(i).maximized) return 0;
+  WindowInteraction& s = WindowInteraction::current();
+  if (!isWindow(i) || rec(i).maximized) return 0;
   WindowRecord& r = rec(i);
   hideMouseCursor();
   const char* previous = getStatusText();
-  std::snprintf(s->hint.data(), s->hint.size(), "%s%c%s%c%s%c%s%c%s", text::text(401), arrowLeft,
+  std::snprintf(s.hint.data(), s.hint.size(), "%s%c%s%c%s%c%s%c%s", text::text(401), arrowLeft,
                 text::text(402), arrowUp, text::text(403), arrowDown, text::text(404), arrowRight,
                 text::text(405));
-  setStatusText(s->hint.data());
+  setStatusText(s.hint.data());
   redrawStatusLine();
 
   const DesktopArea& d = desktopArea();
@@ -121,16 +121,16 @@ int moveWindowByKeys(int i) {
 }
 
 int sizeWindowByKeys(int i) {
-  WindowInteraction* s = WindowInteraction::current();
-  if (!s || !isWindow(i) || rec(i).open != 1) return 0;
+  WindowInteraction& s = WindowInteraction::current();
+  if (!isWindow(i) || rec(i).open != 1) return 0;
   WindowRecord& r = rec(i);
   hideMouseCursor();
   const char* previous = getStatusText();
-  std::snprintf(s->hint.data(), s->hint.size(), "%s%c%s%c%s%c%s%c%s%c%s%c%s%c%s%c%s", text::text(414),
+  std::snprintf(s.hint.data(), s.hint.size(), "%s%c%s%c%s%c%s%c%s%c%s%c%s%c%s%c%s", text::text(414),
                 arrowLeft, text::text(415), arrowUp, text::text(416), arrowDown, text::text(417), arrowRight,
                 text::text(418), arrowLeft, text::text(419), arrowUp, text::text(418), arrowDown,
                 text::text(419), arrowRight, text::text(420));
-  setStatusText(s->hint.data());
+  setStatusText(s.hint.data());
   redrawStatusLine();
 
   const WindowRect frame = frameOf(r);

@@ -70,7 +70,7 @@ void collect(Candidates& c, Pred isCandidate) {
 // refreshes off while its action runs.
 template <typename Pred>
 void runCommand(int menuText, Pred isCandidate, int (*action)(int), bool holdsRefreshes) {
-  if (!WindowInteraction::current() || !windowTable()) return;
+  if (!windowTable()) return;
   Candidates c;
   collect(c, isCandidate);
   if (c.count == 0) return;
@@ -85,9 +85,7 @@ void runCommand(int menuText, Pred isCandidate, int (*action)(int), bool holdsRe
 }  // namespace
 
 void buildWindowMenu() {
-  WindowInteraction* s = WindowInteraction::current();
-  if (!s) return;
-  if (WindowManager* m = WindowManager::current()) m->updateWindowMenuHook = updateWindowMenu;
+  WindowInteraction& s = WindowInteraction::current();
 
   MenuItemSpec title;
   title.flags = 0;
@@ -100,28 +98,27 @@ void buildWindowMenu() {
   spec.flags = menuFlag::command | menuFlag::enabled;
   spec.parentId = static_cast<std::uint16_t>(titleId);
   spec.accelerator = 0;
-  s->openEntry = addEntry(spec, openText, openWindowCommand);
-  s->closeEntry = addEntry(spec, closeText, closeWindowCommand);
+  s.openEntry = addEntry(spec, openText, openWindowCommand);
+  s.closeEntry = addEntry(spec, closeText, closeWindowCommand);
   if (text::menu(openText)[0] || text::menu(closeText)[0]) addSeparator(spec);
-  s->frontEntry = addEntry(spec, frontText, frontWindowCommand);
+  s.frontEntry = addEntry(spec, frontText, frontWindowCommand);
   if (text::menu(frontText)[0]) addSeparator(spec);
-  s->maximizeEntry = addEntry(spec, maximizeText, maximizeWindowCommand);
-  s->sizeEntry = addEntry(spec, sizeText, sizeWindowCommand);
+  s.maximizeEntry = addEntry(spec, maximizeText, maximizeWindowCommand);
+  s.sizeEntry = addEntry(spec, sizeText, sizeWindowCommand);
   if (text::menu(maximizeText)[0] || text::menu(sizeText)[0]) addSeparator(spec);
-  s->moveEntry = addEntry(spec, moveText, moveWindowCommand);
+  s.moveEntry = addEntry(spec, moveText, moveWindowCommand);
 }
 
 void updateWindowMenu() {
-  const WindowInteraction* s = WindowInteraction::current();
-  if (!s) return;
+  const WindowInteraction& s = WindowInteraction::current();
   const int open = openCount();
   const int closed = windowCount() - open;
-  enableEntry(s->openEntry, closed >= 1);
-  enableEntry(s->closeEntry, open >= 1);
-  enableEntry(s->frontEntry, open >= 2);
-  enableEntry(s->maximizeEntry, open >= 1);
-  enableEntry(s->sizeEntry, open >= 1);
-  enableEntry(s->moveEntry, open >= 1);
+  enableEntry(s.openEntry, closed >= 1);
+  enableEntry(s.closeEntry, open >= 1);
+  enableEntry(s.frontEntry, open >= 2);
+  enableEntry(s.maximizeEntry, open >= 1);
+  enableEntry(s.sizeEntry, open >= 1);
+  enableEntry(s.moveEntry, open >= 1);
 }
 
 void openWindowCommand(int) {

@@ -194,7 +194,6 @@ void pressOnWindow(int w, int x, int y) {
 }  // namespace
 
 void dispatchWindowMouse() {
-  if (!WindowInteraction::current()) return;
   pc::setlinestyle(pc::SOLID_LINE, 0, pc::NORM_WIDTH);
   int x = 0, y = 0, buttons = 0;
   if (pollMouse(x, y, buttons) == 0) return;

@@ -5,17 +5,17 @@
 namespace ui {
 
 void runSelectedCommand() {
-  Menus* menus = Menus::current();
-  if (!menus || !menus->table || menus->currentTitle < 0) return;
+  Menus& menus = Menus::current();
+  if (!menus.table || menus.currentTitle < 0) return;
   using menuAccess::item;
-  const int command = menus->currentCommand;
+  const int command = menus.currentCommand;
   const int w = activeWindow();
   if (command >= 0 && (item(command).flags & menuFlag::drawsInWindow) && w >= 0) {
     const WindowRect& c = windowTable()[w].clientArea;
     pc::setviewport(c.left, c.top, c.right, c.bottom, 1);
   }
-  const MenuItem& title = item(menus->currentTitle);
-  if (!menuAccess::hasEntries(menus->currentTitle)) {
+  const MenuItem& title = item(menus.currentTitle);
+  if (!menuAccess::hasEntries(menus.currentTitle)) {
     if (title.onCommand) title.onCommand(title.id);
   } else if (command >= 0 && item(command).onCommand) {
     item(command).onCommand(item(command).id);

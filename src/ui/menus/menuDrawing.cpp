@@ -63,7 +63,7 @@ int firstEqual(const char* text, std::uint8_t letter) {
 }  // namespace
 
 void drawMenuBar() {
-  Menus* m = Menus::current();
+  Menus& m = Menus::current();
   layoutMenus();
   const int lh = lineHeight();
   const int maxX = pc::getmaxx();
@@ -73,8 +73,8 @@ void drawMenuBar() {
   pc::setcolor(monochrome() ? pc::BLACK : pc::WHITE);
   pc::line(0, 2 * lh + 10, maxX, 2 * lh + 10);
   leftBottom();
-  if (!m || !m->table) return;
-  for (int t = m->firstTitle; t >= 0; t = item(t).nextTitle) drawMenuTitle(t, 0);
+  if (!m.table) return;
+  for (int t = m.firstTitle; t >= 0; t = item(t).nextTitle) drawMenuTitle(t, 0);
 }
 
 void drawMenuTitle(int t, int highlighted) {

@@ -110,12 +110,11 @@ int runOpenMenu(int t) {
 }  // namespace
 
 void menuKeyboard(int character, int extended) {
-  Menus* menus = Menus::current();
-  if (!menus || !menus->table) {
+  Menus& m = Menus::current();
+  if (!m.table) {
     passToActiveWindow(character, extended);
     return;
   }
-  Menus& m = *menus;
   int opened = -1;
   for (int t = m.firstTitle; t >= 0 && opened < 0; t = item(t).nextTitle) {
     m.currentTitle = t;

@@ -69,11 +69,11 @@ void layoutPullDown(int t) {
 }  // namespace
 
 void layoutMenus() {
-  Menus* m = Menus::current();
-  if (!m || !m->table) return;
+  Menus& m = Menus::current();
+  if (!m.table) return;
   const int lh = lineHeight();
   int acc = 0;
-  for (int t = m->firstTitle; t >= 0; t = item(t).nextTitle) {
+  for (int t = m.firstTitle; t >= 0; t = item(t).nextTitle) {
     MenuItem& title = item(t);
     const int width = pc::textwidth(title.text);
     title.x = static_cast<std::int16_t>(title.nextTitle < 0 ? pc::getmaxx() - width - 8 : acc + 20);

@@ -48,12 +48,11 @@ void trackEntry(int x, int y) {
 }  // namespace
 
 void menuMouse() {
-  Menus* menus = Menus::current();
-  if (!menus || !menus->table) return;
-  Menus& m = *menus;
+  Menus& m = Menus::current();
+  if (!m.table) return;
   // The main loop has just polled the press; its position is the one read.
-  const Input* input = Input::current();
-  int x = input ? input->mouse.x : 0, y = input ? input->mouse.y : 0, buttons = 0;
+  const MouseState& mouse = Input::current().mouse;
+  int x = mouse.x, y = mouse.y, buttons = 0;
   const int t = titleAt(x, y);
   if (t < 0) return;
 

@@ -4,13 +4,10 @@
 
 #include "pc/dos.h"
 #include "ui/menus/menuAccess.h"
-#include "ui/windows/windowManager.h"
 
 namespace ui {
 
 namespace {
-
-Menus* currentMenus = nullptr;
 
 constexpr std::uint32_t tableBytes = sizeof(MenuItem) * menuTableSize;
 
@@ -86,42 +83,29 @@ int addCommand(Menus& m, const MenuItemSpec& spec) {
 
 }  // namespace
 
-Menus::Menus() { makeCurrent(); }
-
-// The table is a block of the machine's memory and goes with the machine.
-Menus::~Menus() {
-  if (currentMenus == this) currentMenus = nullptr;
-}
-
-void Menus::makeCurrent() {
-  currentMenus = this;
-  if (WindowManager* windows = WindowManager::current()) windows->menuActiveHook = menuActive;
-}
-
-Menus* Menus::current() { return currentMenus; }
-
-MenuItem* menuTable() { return currentMenus ? currentMenus->table : nullptr; }
+MenuItem* menuTable() { return Menus::current().table; }
 
 int allocMenuTable() {
-  if (!currentMenus) return 0;
+  Menus& m = Menus::current();
   if (pc::farcoreleft() <= tableBytes) return 0;
   void* block = pc::farmalloc(tableBytes);
   if (!block) return 0;
   auto* table = static_cast<MenuItem*>(block);
   for (int i = 0; i < menuTableSize; ++i) new (table + i) MenuItem{};
-  currentMenus->table = table;
+  m.table = table;
   return 1;
 }
 
 void freeMenuTable() {
-  if (!currentMenus || !currentMenus->table) return;
-  pc::farfree(currentMenus->table);
-  currentMenus->table = nullptr;
+  Menus& m = Menus::current();
+  if (!m.table) return;
+  pc::farfree(m.table);
+  m.table = nullptr;
 }
 
 int addMenuEntry(const MenuItemSpec& spec) {
-  if (!currentMenus || !currentMenus->table) return -1;
-  Menus& m = *currentMenus;
+  Menus& m = Menus::current();
+  if (!m.table) return -1;
   if (m.firstTitle < 0) {
     for (int i = 0; i < menuTableSize; ++i) m.table[i].flags &= static_cast<std::uint8_t>(~menuFlag::inUse);
   }
@@ -141,10 +125,11 @@ std::uint8_t hotKeyForText(const char* text) {
 }
 
 int setMenuEntryEnabled(int id, int enabled) {
-  if (!currentMenus || !currentMenus->table) return -1;
+  Menus& m = Menus::current();
+  if (!m.table) return -1;
   const int e = commandWithId(id);
   if (e < 0) return -1;
-  MenuItem& entry = currentMenus->table[e];
+  MenuItem& entry = m.table[e];
   if (enabled) {
     entry.flags |= menuFlag::enabled;
   } else {
@@ -154,19 +139,20 @@ int setMenuEntryEnabled(int id, int enabled) {
 }
 
 int setMenuEntryText(int id, const char* text) {
-  if (!currentMenus || !currentMenus->table) return -1;
+  Menus& m = Menus::current();
+  if (!m.table) return -1;
   const int e = commandWithId(id);
   if (e < 0) return -1;
-  currentMenus->table[e].text = text;
+  m.table[e].text = text;
   layoutMenus();
   return 0;
 }
 
-bool menuActive() { return currentMenus != nullptr && currentMenus->active; }
+bool menuActive() { return Menus::current().active; }
 
 namespace menuAccess {
 
-Menus& state() { return *currentMenus; }
+Menus& state() { return Menus::current(); }
 
 }  // namespace menuAccess
 

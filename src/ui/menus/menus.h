@@ -3,16 +3,17 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
+
 // The menu system: the menu bar below the title line, the pull-down lists of
 // command entries under its titles, and the keyboard and mouse interaction
 // that opens them and runs their commands.
 //
 // The program owns one Menus for the whole run; constructing it (or
 // makeCurrent) makes it the current one, and the free functions below work on
-// the current one. Constructing it also fills the window manager's
-// menuActiveHook (when a window manager exists), so that window refreshes
-// are held off while a menu is open; a window manager made later needs
-// menuActiveHook = ui::menuActive set by its owner.
+// the current one. The toolkit fills the window manager's menuActiveHook with
+// menuActive, so that window refreshes are held off while a menu is open.
+// Pre for the free functions but hotKeyForText: a Menus exists.
 
 namespace ui {
 
@@ -94,17 +95,11 @@ struct MenuItem {
 // The system sets the rest.
 using MenuItemSpec = MenuItem;
 
-class Menus {
+// A fresh menu state without a table, made current. The table is a block of
+// the machine's memory and goes with the machine, not with the Menus.
+class Menus : public support::CurrentObject<Menus> {
  public:
-  // A fresh menu state without a table, made current.
-  Menus();
-  // Stops being the current one and gives back its table.
-  ~Menus();
-  Menus(const Menus&) = delete;
-  Menus& operator=(const Menus&) = delete;
-
-  void makeCurrent();
-  static Menus* current();
+  static constexpr const char* currentName = "the menu system";
 
   // menuTableSize slots from far memory, null until allocMenuTable.
   MenuItem* table = nullptr;
@@ -120,8 +115,9 @@ class Menus {
   // The open pull-down's rectangle.
   int pullLeft = 0, pullTop = 0, pullRight = 0, pullBottom = 0;
 
-  // Draws the status line with the text getStatusText gives (the desktop's
-  // drawing); null = the status text changes but nothing is drawn.
+  // Draws the status line with the text getStatusText gives (the toolkit
+  // leads it to its host); null = the status text changes but nothing is
+  // drawn.
   void (*drawStatusLineHook)() = nullptr;
 
   // The padded texts of the right-aligned menu, by table slot. The entries of

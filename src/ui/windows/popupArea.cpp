@@ -20,7 +20,7 @@ void frame(int x1, int y1, int x2, int y2, int inset) {
 }  // namespace
 
 void openPopupArea(int x1, int y1, int x2, int y2) {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   store.popupOpen = true;
   ++store.popupDepth;
   hideMouseCursor();
@@ -38,7 +38,7 @@ void openPopupArea(int x1, int y1, int x2, int y2) {
 // Button slots live as long as the dialogs that took them: they are all
 // freed together when the last pop-up area closes.
 void closePopupArea(int x1, int y1, int y2) {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   hideMouseCursor();
   restoreUnder(x1, y1, y2);
   showMouseCursor();
@@ -49,14 +49,8 @@ void closePopupArea(int x1, int y1, int y2) {
   }
 }
 
-bool popupOpen() {
-  const SaveUnder* store = SaveUnder::current();
-  return store && store->popupOpen;
-}
+bool popupOpen() { return SaveUnder::current().popupOpen; }
 
-std::uint16_t popupDepth() {
-  const SaveUnder* store = SaveUnder::current();
-  return store ? store->popupDepth : 0;
-}
+std::uint16_t popupDepth() { return SaveUnder::current().popupDepth; }
 
 }  // namespace ui

@@ -20,7 +20,7 @@ void openPopupArea(int x1, int y1, int x2, int y2);
 // depth at 0.
 void closePopupArea(int x1, int y1, int y2);
 
-// Whether at least one pop-up area is open; false without a current store.
+// Whether at least one pop-up area is open.
 bool popupOpen();
 // How many pop-up areas are open.
 std::uint16_t popupDepth();

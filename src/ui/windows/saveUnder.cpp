@@ -11,8 +11,6 @@ namespace ui {
 
 namespace {
 
-SaveUnder* currentStore = nullptr;
-
 // What imagesize answers for a block larger than 64 KB.
 constexpr unsigned blockTooLarge = 0xFFFF;
 // The message shown when a rectangle does not fit a memory buffer.
@@ -90,18 +88,8 @@ void restoreFromFile(SaveUnder& store, int left, int top, int bottom) {
 
 }  // namespace
 
-SaveUnder::SaveUnder() { makeCurrent(); }
-
-SaveUnder::~SaveUnder() {
-  if (currentStore == this) currentStore = nullptr;
-}
-
-void SaveUnder::makeCurrent() { currentStore = this; }
-
-SaveUnder* SaveUnder::current() { return currentStore; }
-
 int initSaveUnder() {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   // Each buffer is taken only while more than its size is free.
   for (std::uint8_t*& buffer : store.buffer) {
     if (pc::farcoreleft() > SaveUnder::sizeLimit)
@@ -114,7 +102,7 @@ int initSaveUnder() {
 }
 
 void freeSaveUnder() {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   for (std::uint8_t*& buffer : store.buffer) {
     pc::farfree(buffer);
     buffer = nullptr;
@@ -123,7 +111,7 @@ void freeSaveUnder() {
 }
 
 void saveUnder(int left, int top, int right, int bottom) {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   if (store.swapFileMode)
     saveToFile(store, left, top, right, bottom);
   else
@@ -131,7 +119,7 @@ void saveUnder(int left, int top, int right, int bottom) {
 }
 
 void restoreUnder(int left, int top, int bottom) {
-  SaveUnder& store = *SaveUnder::current();
+  SaveUnder& store = SaveUnder::current();
   if (store.swapFileMode)
     restoreFromFile(store, left, top, bottom);
   else

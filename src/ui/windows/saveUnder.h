@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/currentObject.h"
+
 namespace ui {
 
 // The save-under store keeps the screen under a pull-down or a dialog while it
@@ -18,22 +20,14 @@ namespace ui {
 // current and the free operations below work on the current one. It also
 // carries the pop-up bookkeeping (popupArea.h) and the screen dump's name
 // prompt (screenDump.h), which belong to the same store of screen state.
-class SaveUnder {
+class SaveUnder : public support::CurrentObject<SaveUnder> {
  public:
+  static constexpr const char* currentName = "the save-under store";
   // Bytes of one memory buffer; a block of this size or more cannot be saved.
   static constexpr std::uint32_t sizeLimit = 64000;
   // Bytes of the buffer one swap-file strip passes through.
   static constexpr int stripBufferSize = 2000;
   static constexpr int levels = 2;
-
-  SaveUnder();
-  ~SaveUnder();
-  SaveUnder(const SaveUnder&) = delete;
-  SaveUnder& operator=(const SaveUnder&) = delete;
-
-  void makeCurrent();
-  // The current store, or null when there is none.
-  static SaveUnder* current();
 
   // Memory mode: the two buffers and, per level, whether it holds a block
   // and where the block goes back.

@@ -25,9 +25,9 @@ constexpr const char* bell = "\a";
 }  // namespace
 
 void screenDump() {
-  const SaveUnder* store = SaveUnder::current();
-  if (!store || !store->dumpNameHook) return;
-  const char* name = store->dumpNameHook();
+  const SaveUnder& store = SaveUnder::current();
+  if (!store.dumpNameHook) return;
+  const char* name = store.dumpNameHook();
   if (!name) return;
   std::FILE* file = pc::dosOpen(std::string(name) + dumpExtension, "wb");
   if (!file) return;

@@ -10,8 +10,6 @@
 namespace ui {
 namespace {
 
-WindowManager* currentManager = nullptr;
-
 constexpr std::uint32_t tableBytes = sizeof(WindowRecord) * maxWindows;
 
 WindowRecord* newTable() {
@@ -22,24 +20,18 @@ WindowRecord* newTable() {
   return table;
 }
 
+WindowManager& manager() { return WindowManager::current(); }
+
 }  // namespace
-
-WindowManager::WindowManager() { currentManager = this; }
-
-// The tables are blocks of the machine's memory and go with the machine.
-WindowManager::~WindowManager() {
-  if (currentManager == this) currentManager = nullptr;
-}
-
-WindowManager* WindowManager::current() { return currentManager; }
 
 namespace windowAccess {
 
 bool known(int i) {
-  return currentManager && currentManager->windowTable && i >= 0 && i < currentManager->windowCount;
+  const WindowManager& m = manager();
+  return m.windowTable && i >= 0 && i < m.windowCount;
 }
 
-WindowRecord& record(int i) { return currentManager->windowTable[i]; }
+WindowRecord& record(int i) { return manager().windowTable[i]; }
 
 int windowAt(int p) {
   if (p < 0) return -1;
@@ -55,16 +47,14 @@ int desktopWidth() { return desktopArea().right - desktopArea().left; }
 int desktopHeight() { return desktopArea().bottom - desktopArea().top; }
 
 void fullRedraw() {
-  if (currentManager && currentManager->fullRedrawHook) currentManager->fullRedrawHook();
+  if (manager().fullRedrawHook) manager().fullRedrawHook();
 }
 
 void updateWindowMenu() {
-  if (currentManager && currentManager->updateWindowMenuHook) currentManager->updateWindowMenuHook();
+  if (manager().updateWindowMenuHook) manager().updateWindowMenuHook();
 }
 
-bool menuActive() {
-  return currentManager && currentManager->menuActiveHook && currentManager->menuActiveHook();
-}
+bool menuActive() { return manager().menuActiveHook && manager().menuActiveHook(); }
 
 bool contains(const WindowRecord& outer, int x, int y) {
   return x >= outer.frameLeft && x <= outer.frameRight && y >= outer.frameTop && y <= outer.frameBottom;
@@ -80,8 +70,8 @@ bool containsFrame(const WindowRecord& outer, const WindowRecord& inner) {
 using namespace windowAccess;
 
 int allocWindowTables() {
-  if (!currentManager) return 0;
-  if (currentManager->windowTable) return 1;
+  WindowManager& m = manager();
+  if (m.windowTable) return 1;
   if (pc::farcoreleft() <= tableBytes) return 0;
   WindowRecord* table = newTable();
   WindowRecord* stored = newTable();
@@ -90,35 +80,33 @@ int allocWindowTables() {
     if (stored) pc::farfree(stored);
     return 0;
   }
-  currentManager->windowTable = table;
-  currentManager->storedLayout = stored;
-  currentManager->windowCount = 0;
-  currentManager->openCount = 0;
+  m.windowTable = table;
+  m.storedLayout = stored;
+  m.windowCount = 0;
+  m.openCount = 0;
   return 1;
 }
 
 void freeWindowTables() {
-  if (!currentManager) return;
-  if (currentManager->windowTable) pc::farfree(currentManager->windowTable);
-  if (currentManager->storedLayout) pc::farfree(currentManager->storedLayout);
-  currentManager->windowTable = nullptr;
-  currentManager->storedLayout = nullptr;
-  currentManager->windowCount = 0;
-  currentManager->openCount = 0;
+  WindowManager& m = manager();
+  if (m.windowTable) pc::farfree(m.windowTable);
+  if (m.storedLayout) pc::farfree(m.storedLayout);
+  m.windowTable = nullptr;
+  m.storedLayout = nullptr;
+  m.windowCount = 0;
+  m.openCount = 0;
 }
 
-WindowRecord* windowTable() { return currentManager ? currentManager->windowTable : nullptr; }
-WindowRecord* storedLayout() { return currentManager ? currentManager->storedLayout : nullptr; }
-int windowCount() { return currentManager ? currentManager->windowCount : 0; }
-int openCount() { return currentManager ? currentManager->openCount : 0; }
-bool windowBusy() { return currentManager && currentManager->windowBusy; }
-void setWindowBusy(bool busy) {
-  if (currentManager) currentManager->windowBusy = busy;
-}
+WindowRecord* windowTable() { return manager().windowTable; }
+WindowRecord* storedLayout() { return manager().storedLayout; }
+int windowCount() { return manager().windowCount; }
+int openCount() { return manager().openCount; }
+bool windowBusy() { return manager().windowBusy; }
+void setWindowBusy(bool busy) { manager().windowBusy = busy; }
 
 int createWindow(const WindowSpec& spec) {
-  if (!currentManager || !currentManager->windowTable || currentManager->windowCount >= maxWindows) return -1;
-  WindowManager& m = *currentManager;
+  WindowManager& m = manager();
+  if (!m.windowTable || m.windowCount >= maxWindows) return -1;
   const int i = m.windowCount;
   WindowRecord& r = m.windowTable[i];
   r = WindowRecord{};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "support/currentObject.h"
 #include "ui/windows/windowRecord.h"
 
 namespace ui {
@@ -30,14 +31,9 @@ struct WindowSpec {
 //
 // Invariant: the stackPos values of the open windows are exactly
 // 0..openCount - 1, each once; a closed window has stackPos -1.
-class WindowManager {
+class WindowManager : public support::CurrentObject<WindowManager> {
  public:
-  WindowManager();
-  ~WindowManager();
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-
-  static WindowManager* current();
+  static constexpr const char* currentName = "the window manager";
 
   // Both tables, null until allocWindowTables succeeded.
   WindowRecord* windowTable = nullptr;
@@ -48,7 +44,8 @@ class WindowManager {
   // Set by the window interaction while a move, resize or window command runs.
   bool windowBusy = false;
 
-  // Hooks for the layers above; null means nothing happens.
+  // Hooks for the layers above, filled once by the toolkit; null means
+  // nothing happens.
   // The full screen redraw of the desktop, used in the page-flipping mode.
   void (*fullRedrawHook)() = nullptr;
   // Brings the window menu's entries in line with the open windows.

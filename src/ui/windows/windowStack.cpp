@@ -34,7 +34,7 @@ int openWindow(int i) {
     drawFocusFrame(activeWindow(), 0);
     showMouseCursor();
   }
-  WindowManager& m = *WindowManager::current();
+  WindowManager& m = WindowManager::current();
   record(i).open = 1;
   record(i).stackPos = static_cast<std::int16_t>(m.openCount++);
   hideMouseCursor();
@@ -54,7 +54,7 @@ int openWindow(int i) {
 // active window closes.
 int closeWindow(int i) {
   if (!known(i) || record(i).open != 1) return 0;
-  WindowManager& m = *WindowManager::current();
+  WindowManager& m = WindowManager::current();
   const int old = record(i).stackPos;
   record(i).open = 0;
   record(i).stackPos = -1;

@@ -17,7 +17,6 @@ DialogTest::DialogTest(int scheme) {
   statusLog.clear();
   tickCount = 0;
   machine();
-  texts.makeCurrent();
   const std::pair<int, const char*> entries[] = {
       {118, "Dump name:"}, {224, "Please wait."}, {225, "OK"},      {226, "Yes"},           {227, "No"},
       {228, "Cancel"},     {231, "Read this."},   {232, "Choose."}, {233, "Type a value."}, {238, "Desktop"},
@@ -35,8 +34,8 @@ DialogTest::DialogTest(int scheme) {
   initMouse();
   showMouseCursor();
   setStatusText(texts.get(text::Category::text, 238));
-  dialogs.drawStatusLineHook = recordStatusLine;
-  setTickHandler(countTick);
+  kit.statusLine = recordStatusLine;
+  kit.tick = countTick;
 }
 
 DialogTest::~DialogTest() { freeSaveUnder(); }

@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 
 namespace ui::dialogTest {
@@ -26,8 +27,8 @@ constexpr int desktopColour = 8;
 // Where the pointer waits while a test looks at the screen.
 constexpr int parkX = 630, parkY = 340;
 
-// A VGA screen of 640 x 350 in colour scheme 1 (or another), the toolkit's
-// state with the dialog texts, the mouse set up and a tick handler that
+// A VGA screen of 640 x 350 in colour scheme 1 (or another), a fresh toolkit
+// with the dialog texts, the mouse set up and a tick handler that
 // counts. The program run by run() is one dialog call; afterwards it waits at
 // its input polls so that the test can look at the result and the screen.
 class DialogTest : public support::ProgramFixture {
@@ -63,11 +64,13 @@ class DialogTest : public support::ProgramFixture {
   std::vector<std::uint8_t> snapshot();
   int ticks() const { return tickCount; }
 
-  text::TextTable texts;
-  Display display;
-  Input input;
-  SaveUnder store;
-  Dialogs dialogs;
+  uiTest::ToolkitRig kit;
+  text::TextTable& texts = kit.texts;
+  Input& input = kit.input;
+  SaveUnder& store = kit.store;
+  Dialogs& dialogs = kit.dialogs;
+  ListBox& listBox = kit.listBox;
+  SettingsForm& form = kit.settingsForm;
 
  private:
   std::vector<int> results_;

@@ -66,9 +66,6 @@ class ListTest : public DialogTest {
   }
   // Lets enough timer ticks pass that the next press is no double click.
   void pauseBetweenPresses() { driver().advanceTicks(12); }
-
-  ListBox listBox;
-  SettingsForm form;
 };
 
 }  // namespace ui::dialogTest

@@ -168,17 +168,14 @@ TEST(DisplayState, BelongsToTheCurrentDisplayOnly) {
     EXPECT_EQ(graphDriver(), pc::VGA);
     EXPECT_EQ(graphMode(), pc::VGAMED);
   }
-  // Gone with its owner: the readers give a fresh state and setters do nothing.
-  EXPECT_EQ(Display::current(), nullptr);
-  setStatusText(status);
-  selectColourScheme(2);
-  EXPECT_STREQ(getStatusText(), "");
-  EXPECT_STREQ(desktopTitle(), "");
-  EXPECT_EQ(colourMode(), 0);
-  EXPECT_EQ(shownPage(), 0);
+  // Gone with its owner; the next one starts fresh.
+  EXPECT_FALSE(Display::hasCurrent());
   Display fresh;
   EXPECT_EQ(colourMode(), 0);
   EXPECT_STREQ(getStatusText(), "");
+  EXPECT_STREQ(desktopTitle(), "");
+  EXPECT_EQ(shownPage(), 0);
+  EXPECT_EQ(graphDriver(), 0);
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 
 namespace inputTest {
 
 // A test machine with graphics on (VGA 640 x 350 unless the adapter is
-// another), a fresh display state in a colour scheme and a fresh input
-// state, without the mouse set up yet.
+// another) and a fresh toolkit in a colour scheme, without the mouse set up
+// yet.
 struct InputScreen {
   explicit InputScreen(int scheme = 1, sim::TestMachineConfig config = {}) : machine(config) {
     int driver = pc::DETECT, mode = 0;
@@ -37,8 +38,9 @@ struct InputScreen {
   }
 
   sim::TestMachine machine;
-  ui::Display display;
-  ui::Input input;
+  uiTest::ToolkitRig kit;
+  ui::Display& display = kit.display;
+  ui::Input& input = kit.input;
 };
 
 }  // namespace inputTest

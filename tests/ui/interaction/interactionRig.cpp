@@ -102,8 +102,6 @@ void console() {
   allocMenuTable();
   initMouse();
   setStatusText("Ready");
-  WindowManager::current()->menuActiveHook = menuActive;
-  if (rigFlipping) WindowManager::current()->fullRedrawHook = fullRedraw;
   buildWindowMenu();
   for (const RigWindow& w : rigWindows) {
     WindowSpec spec;
@@ -162,10 +160,8 @@ std::string show(const WindowRect& r) { return show(r.left, r.top, r.right, r.bo
 InteractionTest::InteractionTest() {
   clicks.clear();
   ticks = refreshesTried = refreshesDone = statusDrawings = fullRedraws = 0;
-  texts.makeCurrent();
   setRigTexts(texts);
-  dialogs.drawStatusLineHook = drawStatusLine;
-  menus.drawStatusLineHook = drawStatusLine;
+  kit.statusLine = drawStatusLine;
 }
 
 // The program stops first, while everything it works on still exists.
@@ -174,6 +170,8 @@ InteractionTest::~InteractionTest() { driver.reset(); }
 void InteractionTest::run(std::vector<RigWindow> w, bool flipping) {
   rigWindows = std::move(w);
   rigFlipping = flipping;
+  // Only the page-flipping mode redraws the desktop as a whole.
+  if (flipping) kit.desktop = fullRedraw;
   driver = std::make_unique<sim::Driver>(tm, console);
   driver->start();
 }

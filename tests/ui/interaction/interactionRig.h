@@ -16,6 +16,7 @@
 #include "ui/input/input.h"
 #include "ui/interaction/windowInteraction.h"
 #include "ui/menus/menus.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -93,15 +94,12 @@ class InteractionTest : public testing::Test {
   static int fullRedraws;
 
   sim::TestMachine tm;
-  text::TextTable texts;
-  Display display;
-  Input input;
-  SaveUnder store;
-  WindowManager windows;
-  Menus menus;
-  Dialogs dialogs;
-  ListBox list;
-  WindowInteraction interaction;
+  uiTest::ToolkitRig kit;
+  text::TextTable& texts = kit.texts;
+  WindowManager& windows = kit.windows;
+  Menus& menus = kit.menus;
+  ListBox& list = kit.listBox;
+  WindowInteraction& interaction = kit.interaction;
 
  private:
   void run(std::vector<RigWindow> windows, bool flipping);

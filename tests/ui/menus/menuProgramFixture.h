@@ -21,7 +21,7 @@ class MenuProgramTest : public support::ProgramFixture {
     return startProgram(sampleProgram);
   }
   const SampleIds& ids() { return programLog().ids; }
-  Menus& menus() { return *Menus::current(); }
+  Menus& menus() { return Menus::current(); }
   // The table slot of an entry's id, to compare with currentCommand.
   int slotOf(int id) {
     for (int i = 0; i < menuTableSize; ++i) {

@@ -147,14 +147,10 @@ ProgramOptions& programOptions() {
 }
 
 void sampleProgram() {
+  uiTest::ToolkitRig kit;
   auto texts = sampleTexts();
-  Display display;
-  Input input;
-  SaveUnder store;
-  WindowManager windows;
-  Menus menus;
-  menus.drawStatusLineHook = drawStatus;
-  store.dumpNameHook = dumpName;
+  kit.statusLine = drawStatus;
+  kit.store.dumpNameHook = dumpName;
   startGraphics(programOptions().scheme);
   initSaveUnder();
   allocWindowTables();
@@ -179,7 +175,7 @@ void sampleProgram() {
   drawMenuBar();
   initMouse();
   showMouseCursor();
-  setTickHandler(tick);
+  kit.tick = tick;
 
   for (;;) {
     if (keyAvailable()) {

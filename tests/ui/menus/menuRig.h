@@ -10,6 +10,7 @@
 #include "ui/display/display.h"
 #include "ui/input/input.h"
 #include "ui/menus/menus.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -41,19 +42,21 @@ std::vector<int>& ranIds();
 constexpr int f2 = 60;
 constexpr int f3 = 61;
 
-// A text table holding the texts above, made current.
+// A text table holding the texts above, made current. Made after the
+// toolkit rig, whose own empty table it takes over from.
 std::unique_ptr<text::TextTable> sampleTexts();
 
-// Graphics in the 640 x 350 mode with a display, input, save-under store and
-// menu table, for tests that call the menu operations directly.
+// Graphics in the 640 x 350 mode with a fresh toolkit, its save-under store
+// and menu table set up, for tests that call the menu operations directly.
 struct MenuScreen {
   explicit MenuScreen(int scheme = 1);
   sim::TestMachine machine;
+  uiTest::ToolkitRig kit;
   std::unique_ptr<text::TextTable> texts = sampleTexts();
-  Display display;
-  Input input;
-  SaveUnder store;
-  Menus menus;
+  Display& display = kit.display;
+  Input& input = kit.input;
+  SaveUnder& store = kit.store;
+  Menus& menus = kit.menus;
 };
 
 // What the sample program below did, for the test to read while the

@@ -34,7 +34,7 @@ std::string entryTexts(int titleSlot) {
 
 std::string titleTexts() {
   std::string texts;
-  for (int t = Menus::current()->firstTitle; t >= 0; t = menuTable()[t].nextTitle) {
+  for (int t = Menus::current().firstTitle; t >= 0; t = menuTable()[t].nextTitle) {
     texts += std::string(texts.empty() ? "" : ",") + menuTable()[t].text;
   }
   return texts;

@@ -7,6 +7,7 @@
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/popupArea.h"
 #include "ui/windows/saveUnder.h"
 
@@ -44,9 +45,9 @@ class PopupAreaTest : public testing::Test {
   bool buttonTaken(int i) const { return input.buttons[i].label != nullptr; }
 
   sim::TestMachine tm;
-  Display display;
-  Input input;
-  SaveUnder store;
+  uiTest::ToolkitRig kit;
+  Display& display = kit.display;
+  Input& input = kit.input;
 };
 
 TEST_F(PopupAreaTest, FrameLinesOverTheFill) {
@@ -100,7 +101,11 @@ TEST_F(PopupAreaTest, NestedAreasKeepTheOuterDialogUntilItCloses) {
   EXPECT_TRUE(page() == original);
 }
 
-TEST(PopupAreaWithoutStoreTest, NothingIsOpen) {
+// The bookkeeping lives in the store: a fresh one has nothing open, and
+// asking without one is a wiring fault that ends the process.
+TEST(PopupAreaStoreTest, AFreshStoreHasNothingOpenAndNoStoreIsAFault) {
+  EXPECT_DEATH(popupOpen(), "the save-under store was used before it was created");
+  SaveUnder store;
   EXPECT_FALSE(popupOpen());
   EXPECT_EQ(popupDepth(), 0);
 }

@@ -7,6 +7,7 @@
 #include "pc/bgi.h"
 #include "sim/testMachine.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/screenDump.h"
 
@@ -62,8 +63,8 @@ class ScreenDumpTest : public testing::Test {
   }
 
   sim::TestMachine tm;
-  Input input;
-  SaveUnder store;
+  uiTest::ToolkitRig kit;
+  SaveUnder& store = kit.store;
 };
 
 TEST_F(ScreenDumpTest, WritesTheUpper350RowsAsRecordsOf330Bytes) {

@@ -9,6 +9,7 @@
 #include "sim/testMachine.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
@@ -31,8 +32,8 @@ void paintWithColour(int window, int width, int height, int full);
 WindowSpec specAt(const Place& p, const char* title = "Window");
 
 // A test machine in the 640 x 480 mode (one page, so no page flipping) with
-// the display, input, save-under and window state the window manager works
-// on, in colour scheme 1 and without a mouse unless asked for one.
+// a fresh toolkit, in colour scheme 1 and without a mouse unless asked for
+// one.
 class WindowTest : public testing::Test {
  protected:
   explicit WindowTest(bool mouse = false);
@@ -51,10 +52,11 @@ class WindowTest : public testing::Test {
   void fillScreen(int colour);
 
   sim::TestMachine tm;
-  Display display;
-  Input input;
-  SaveUnder store;
-  WindowManager windows;
+  uiTest::ToolkitRig kit;
+  Display& display = kit.display;
+  Input& input = kit.input;
+  SaveUnder& store = kit.store;
+  WindowManager& windows = kit.windows;
 };
 
 }  // namespace ui::windowTest
