@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool x11-apps python3
   desktop-file-utils
   libsqlite3-dev sqlite3 git chromium
+  # The command line's options and its JSON documents.
+  libcli11-dev nlohmann-json3-dev
   # The network serial port tests run a real terminal server.
   ser2net
 )

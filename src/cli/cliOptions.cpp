@@ -1,10 +1,13 @@
 #include "cli/cliOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "charges/chargeSettings.h"
 
@@ -16,23 +19,14 @@ namespace cli {
 
 namespace {
 
-// The arguments not yet taken, one at a time.
-class Arguments {
- public:
-  explicit Arguments(const std::vector<std::string_view>& all) : all_(all) {}
-  bool more() const { return next_ < all_.size(); }
-  std::string_view take() { return all_[next_++]; }
-  std::string_view peek() const { return all_[next_]; }
+constexpr const char* programName = "pbxcon-cli";
 
- private:
-  const std::vector<std::string_view>& all_;
-  std::size_t next_ = 0;
-};
-
-// The commands by the words that name them, and their usage lines.
+// The commands by the words that name them, and their usage lines and what
+// they do; the help lists them in this order. "counters" and "ledger" hold
+// commands of their own.
 struct CommandSpec {
   Command command;
-  std::string_view name;
+  std::string_view words;
   std::string_view usage;
 };
 
@@ -64,7 +58,7 @@ send --from-history REV [--history DIR] [--exchange NAME] [...]
     then sets the reported counters to 0 on the exchange, once the report
     is written whole (needs the access password).
 )"},
-    CommandSpec{Command::countersReset, "counters",
+    CommandSpec{Command::countersReset, "counters reset",
                 R"(counters reset [--line N] [--port DEVICE] [--password-file FILE]
     Set the exchange's charge counters to 0: all of them, or one line's.
     Needs the access password, as send does.
@@ -78,7 +72,7 @@ send --from-history REV [--history DIR] [--exchange NAME] [...]
     What differs between two configurations; A or B may be a file,
     --port DEVICE or --live (the exchange on the console's port).
 )"},
-    CommandSpec{Command::ledgerReport, "ledger",
+    CommandSpec{Command::ledgerReport, "ledger report",
                 R"(ledger report [--ledger FILE] [--exchange NAME] [--from DATE] [--to DATE]
        [--by day|month] [--csv | --json | --html] [-o FILE]
     Units and cost per line and period from the ledger, every row of the
@@ -86,7 +80,9 @@ send --from-history REV [--history DIR] [--exchange NAME] [...]
     per unit in force at each reading. Counters that went down without a
     reset by pbxcon are listed in the notes (CSV: on standard error).
     --html writes one page with a chart of units per line.
-ledger import FILE... [--ledger FILE] [--exchange NAME] [--cost X]
+)"},
+    CommandSpec{Command::ledgerImport, "ledger import",
+                R"(ledger import FILE... [--ledger FILE] [--exchange NAME] [--cost X]
        [--currency TEXT] [--heading TEXT]
     Takes counters files (fetch --counters) into the ledger as readings
     taken at their modification times.
@@ -108,60 +104,86 @@ ledger import FILE... [--ledger FILE] [--exchange NAME] [--cost X]
 )"},
 };
 
-const CommandSpec* commandNamed(std::string_view name) {
-  for (const CommandSpec& spec : commands) {
-    if (spec.name == name) return &spec;
-  }
-  return nullptr;
-}
+// The help text around the commands' usages.
+constexpr std::string_view introText = R"(Usage: pbxcon-cli COMMAND [OPTIONS]
+       pbxcon-cli COMMAND -h | help [COMMAND] | --version
 
-const CommandSpec& specOf(Command command) {
-  const Command shown = command == Command::version        ? Command::help
-                        : command == Command::ledgerImport ? Command::ledgerReport
-                                                           : command;
-  return *std::find_if(commands.begin(), commands.end(),
-                       [shown](const CommandSpec& spec) { return spec.command == shown; });
-}
+The exchange's configuration and call charges from the command line, spoken
+to the exchange as the console does.
 
-// The options each command takes.
+Commands:
+)";
+constexpr std::string_view closingText = R"(
+--port defaults to the console's port: its settings file and PBXCON_COMn.
+fetch, report and counters reset record the counters they read, and the
+resets they make, in the ledger (PBXCON.DB beside the program unless
+--ledger FILE is given), under --exchange NAME or else the port's name.
+"--" ends the options: a name after it is a file, whatever it starts with.
+
+SIGINT (Ctrl+C), SIGTERM or SIGHUP during a transfer let the message on
+the line end whole, then stop; a second one stops at the next packet.
+
+Exit codes:
+  0    done (diff: no differences)
+  1    diff: the configurations differ
+  2    bad usage
+  3    the exchange did not answer
+  4    the exchange refused
+  5    a file could not be read or written
+  6    the file does not fit the exchange's model or software
+  7    no access password given, or a wrong one
+  8    the device is missing or cannot be opened
+  9    the device is busy: another program holds it
+  10   the exchange was partly changed (a send or reset stopped midway)
+  128+N  stopped by signal N before the exchange was changed (130: Ctrl+C)
+)";
+
+// The options each command takes, with the word for its value and what it
+// does there.
 constexpr unsigned bit(Command c) { return 1u << static_cast<unsigned>(c); }
 
 struct OptionSpec {
   std::string_view name;
-  bool hasValue;
+  std::string_view value;  // empty: a flag
+  std::string_view description;
   unsigned takenBy;  // bits of the commands
 };
 
 using enum Command;
 constexpr std::array options{
-    OptionSpec{
-        "--port", true,
-        bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(diff) | bit(backup)},
-    OptionSpec{"-o", true, bit(fetch) | bit(report) | bit(ledgerReport)},
-    OptionSpec{"--counters", true, bit(fetch) | bit(report)},
-    OptionSpec{"--password-file", true, bit(send) | bit(report) | bit(countersReset)},
-    OptionSpec{"--line", true, bit(report) | bit(countersReset)},
-    OptionSpec{"--cost", true, bit(report) | bit(ledgerImport)},
-    OptionSpec{"--currency", true, bit(report) | bit(ledgerImport)},
-    OptionSpec{"--heading", true, bit(report) | bit(ledgerImport)},
-    OptionSpec{"--csv", false, bit(report) | bit(ledgerReport)},
-    OptionSpec{"--reset", false, bit(report)},
-    OptionSpec{"--dry-run", false, bit(send)},
-    OptionSpec{"--force", false, bit(send)},
-    OptionSpec{"--json", false, bit(show) | bit(diff) | bit(ledgerReport)},
-    OptionSpec{"--live", false, bit(diff)},
-    OptionSpec{"--ledger", true,
+    OptionSpec{"--port", "DEVICE", "The exchange's serial device; without it, the console's port",
+               bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(show) | bit(backup)},
+    OptionSpec{"--port", "DEVICE", "The exchange on DEVICE as one of the two", bit(diff)},
+    OptionSpec{"-o", "FILE", "Where the configuration file goes (-: standard output)", bit(fetch)},
+    OptionSpec{"-o", "FILE", "Where the report goes (-: standard output)", bit(report) | bit(ledgerReport)},
+    OptionSpec{"--counters", "FILE", "Also write the header and the counters to FILE", bit(fetch)},
+    OptionSpec{"--counters", "FILE", "Read the counters from FILE, not from the exchange", bit(report)},
+    OptionSpec{"--password-file", "FILE", "Read the access password from the first line of FILE",
+               bit(send) | bit(report) | bit(countersReset)},
+    OptionSpec{"--line", "N", "Line N alone", bit(report) | bit(countersReset)},
+    OptionSpec{"--cost", "X", "The cost of one unit, from 0 to 999999", bit(report) | bit(ledgerImport)},
+    OptionSpec{"--currency", "TEXT", "The currency, at most 12 characters", bit(report) | bit(ledgerImport)},
+    OptionSpec{"--heading", "TEXT", "The report's heading, at most 59 characters",
+               bit(report) | bit(ledgerImport)},
+    OptionSpec{"--csv", "", "Comma-separated rows, for spreadsheets", bit(report) | bit(ledgerReport)},
+    OptionSpec{"--reset", "", "Then set the reported counters to 0", bit(report)},
+    OptionSpec{"--dry-run", "", "Show what would change and send nothing", bit(send)},
+    OptionSpec{"--force", "", "Send even what the exchange holds already", bit(send)},
+    OptionSpec{"--json", "", "As JSON", bit(show) | bit(diff) | bit(ledgerReport)},
+    OptionSpec{"--live", "", "The exchange on the console's port as one of the two", bit(diff)},
+    OptionSpec{"--ledger", "FILE", "The ledger; without it, PBXCON.DB beside the program",
                bit(fetch) | bit(report) | bit(countersReset) | bit(ledgerReport) | bit(ledgerImport)},
-    OptionSpec{"--exchange", true,
+    OptionSpec{"--exchange", "NAME", "The exchange's name in the ledger and the history",
                bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(ledgerReport) |
                    bit(ledgerImport) | bit(backup)},
-    OptionSpec{"--from", true, bit(ledgerReport)},
-    OptionSpec{"--to", true, bit(ledgerReport)},
-    OptionSpec{"--by", true, bit(ledgerReport)},
-    OptionSpec{"--html", false, bit(ledgerReport)},
-    OptionSpec{"--history", true, bit(backup) | bit(history) | bit(send)},
-    OptionSpec{"--since", true, bit(history)},
-    OptionSpec{"--from-history", true, bit(send)},
+    OptionSpec{"--from", "DATE", "The first day, YYYY-MM-DD", bit(ledgerReport)},
+    OptionSpec{"--to", "DATE", "The last day, YYYY-MM-DD", bit(ledgerReport)},
+    OptionSpec{"--by", "day|month", "The period of a row", bit(ledgerReport)},
+    OptionSpec{"--html", "", "One page with a chart of units per line", bit(ledgerReport)},
+    OptionSpec{"--history", "DIR", "The history's git repository; without it, the current directory",
+               bit(backup) | bit(history) | bit(send)},
+    OptionSpec{"--since", "DATE", "Leave out the changes before DATE", bit(history)},
+    OptionSpec{"--from-history", "REV", "Send the configuration committed as REV", bit(send)},
 };
 
 const OptionSpec* optionFor(Command c, std::string_view name) {
@@ -203,8 +225,6 @@ bool isDate(std::string_view text) {
   return wholeNumber(text.substr(0, 4)) && month && day && *month >= 1 && *month <= 12 && *day >= 1 &&
          *day <= 31;
 }
-
-bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
 // Takes one option's value into `o`; false with `error` set when it is not
 // one the option takes.
@@ -416,33 +436,224 @@ bool checkOperands(Options& o, std::string_view name, const std::vector<Source>&
   return true;
 }
 
-// ledger report, ledger import: the word after "ledger" chooses the command.
-bool parseLedgerCommand(Arguments& args, Options& o, std::string& error) {
-  if (args.more() && isHelp(args.peek())) {
-    o.command = Command::help;
-    o.helpFor = Command::ledgerReport;
-    return true;
+// The help as the user reads it: the whole text lists every command's usage
+// lines between its introduction and its closing words; a command's own
+// help gives its usage lines and then its options, and that of "counters" or
+// "ledger" the usage lines of the commands it holds.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
+    if (!app->get_parent()) {
+      std::string text = app->get_description();
+      for (const CLI::App* command : commandsOf(app)) text += "  " + usageLines(command);
+      return text + app->get_footer();
+    }
+    std::string text = "Usage: " + std::string(programName) + " " + usageLines(app);
+    if (commandsOf(app).empty()) text += make_groups(app, mode);
+    return text;
   }
-  const std::string_view word = args.more() ? args.take() : std::string_view();
-  if (word == "report") return true;
-  if (word == "import") {
-    o.command = Command::ledgerImport;
-    return true;
+
+ private:
+  static std::vector<const CLI::App*> commandsOf(const CLI::App* app) {
+    return app->get_subcommands([](const CLI::App*) { return true; });
   }
-  error = "ledger needs what to do: ledger report or ledger import";
-  return false;
+  static std::string usageLines(const CLI::App* app) {
+    std::string text = app->get_description();
+    for (const CLI::App* command : commandsOf(app)) text += command->get_description();
+    return text;
+  }
+};
+
+CLI::App* subcommandNamed(CLI::App* app, std::string_view name) {
+  const auto found = app->get_subcommands([name](CLI::App* command) { return command->get_name() == name; });
+  return found.empty() ? nullptr : found.front();
+}
+
+// The command line as CLI11 reads it: a subcommand per command, "counters"
+// and "ledger" each holding theirs. A command takes its options and any
+// number of operands; what it takes stays with it, unknown options too, so
+// that the checks below count the operands and name what is wrong in the
+// words of the command.
+class CommandLine {
+ public:
+  CommandLine() {
+    app.name(programName);
+    app.description(std::string(introText));
+    app.footer(std::string(closingText));
+    app.formatter(std::make_shared<UsageFormatter>());
+    app.set_help_flag("-h,--help", "This text");
+    app.allow_extras();
+    // One command: a command's name among its operands is an operand.
+    app.require_subcommand(0, 1);
+    version = app.add_flag("--version")->description("The program's version");
+    for (const CommandSpec& spec : commands) {
+      CLI::App* parent = &app;
+      std::string_view name = spec.words;
+      if (const std::size_t space = name.find(' '); space != std::string_view::npos) {
+        const std::string group(name.substr(0, space));
+        parent = subcommandNamed(&app, group);
+        if (!parent) {
+          parent = app.add_subcommand(group);
+          parent->allow_extras();
+          parent->require_subcommand(0, 1);
+        }
+        name = name.substr(space + 1);
+      }
+      CLI::App* command = parent->add_subcommand(std::string(name), std::string(spec.usage));
+      command->allow_extras();
+      command->add_option("operands")->expected(0, CLI::detail::expected_max_vector_size)->allow_extra_args();
+      for (const OptionSpec& option : options) {
+        if ((option.takenBy & bit(spec.command)) == 0) continue;
+        if (option.value.empty()) {
+          command->add_flag(std::string(option.name))
+              ->description(std::string(option.description))
+              ->disable_flag_override();
+        } else {
+          command->add_option(std::string(option.name))
+              ->description(std::string(option.description))
+              ->type_name(std::string(option.value))
+              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        }
+      }
+    }
+  }
+
+  // The commands given, outermost first: "ledger", then "report".
+  std::vector<CLI::App*> chosen() {
+    std::vector<CLI::App*> chain;
+    for (CLI::App* at = &app; !at->get_subcommands().empty();) {
+      at = at->get_subcommands().front();
+      chain.push_back(at);
+    }
+    return chain;
+  }
+
+  CLI::App* named(std::string_view words) {
+    CLI::App* at = &app;
+    std::size_t start = 0;
+    while (at && start < words.size()) {
+      const std::size_t end = std::min(words.find(' ', start), words.size());
+      at = subcommandNamed(at, words.substr(start, end - start));
+      start = end + 1;
+    }
+    return at;
+  }
+
+  CLI::App app;
+  CLI::Option* version = nullptr;
+};
+
+std::string wordsOf(const std::vector<CLI::App*>& chain) {
+  std::string words;
+  for (const CLI::App* command : chain) words += (words.empty() ? "" : " ") + command->get_name();
+  return words;
+}
+
+const CommandSpec* commandNamed(std::string_view words) {
+  for (const CommandSpec& spec : commands) {
+    if (spec.words == words) return &spec;
+  }
+  return nullptr;
+}
+
+// A command that holds commands, given without one of them.
+std::string needsWhatToDo(const CLI::App* group) {
+  std::string choices;
+  for (const CLI::App* command : group->get_subcommands([](const CLI::App*) { return true; }))
+    choices += (choices.empty() ? "" : " or ") + group->get_name() + " " + command->get_name();
+  return group->get_name() + " needs what to do: " + choices;
+}
+
+// A value missing at the end of the command line, or one given to a flag;
+// CLI11 names the option at the start of its message.
+std::string valueError(const CLI::ArgumentMismatch& e, Command command) {
+  const std::string what = e.what();
+  std::string name = what.substr(0, what.find_first_of(": "));
+  if (!name.starts_with("-")) name = "--" + name;
+  const OptionSpec* spec = optionFor(command, name);
+  if (!spec) return what;
+  return name + (spec->value.empty() ? " takes no value" : " needs a value");
 }
 
 // help [COMMAND]
-bool parseHelp(Arguments& args, Options& o, std::string& error) {
-  if (!args.more()) return true;
-  const std::string_view word = args.take();
-  const CommandSpec* spec = commandNamed(word);
-  if (!spec || args.more()) {
-    error = "help takes one command name: " + std::string(word) + (spec ? " and more" : " is none");
+bool takeHelp(Options& o, const std::vector<std::string>& words, std::string& error) {
+  if (words.empty()) return true;
+  const bool known = std::any_of(commands.begin(), commands.end(), [&](const CommandSpec& spec) {
+    return spec.words.substr(0, spec.words.find(' ')) == words[0];
+  });
+  if (!known || words.size() > 1) {
+    error = "help takes one command name: " + words[0] + (known ? " and more" : " is none");
     return false;
   }
-  o.helpFor = spec->command;
+  o.helpFor = words[0];
+  return true;
+}
+
+// The arguments before "--" as CLI11 takes them: last first. CLI11 reads
+// "--port=" as "--port" and takes the next argument as its value; given as
+// two, the empty value is the option's own, and refused as such.
+std::vector<std::string> cliArguments(std::vector<std::string_view>::const_iterator begin,
+                                      std::vector<std::string_view>::const_iterator end) {
+  std::vector<std::string> reversed;
+  for (auto at = std::make_reverse_iterator(end); at != std::make_reverse_iterator(begin); ++at) {
+    const std::string_view name = at->substr(0, at->size() - 1);
+    const bool emptyValue =
+        at->starts_with("--") && at->ends_with('=') && name.find('=') == std::string_view::npos &&
+        std::any_of(options.begin(), options.end(),
+                    [name](const OptionSpec& spec) { return spec.name == name && !spec.value.empty(); });
+    if (emptyValue) reversed.emplace_back();
+    reversed.emplace_back(emptyValue ? name : *at);
+  }
+  return reversed;
+}
+
+// The command that the words read name, or null with `error` set: no
+// command, an unknown one, "counters" or "ledger" without theirs, or an
+// option the command does not take.
+CLI::App* commandGiven(CommandLine& line, std::string& error) {
+  if (const auto unknown = line.app.remaining(); !unknown.empty()) {
+    error = "unknown command: " + unknown.front();
+    return nullptr;
+  }
+  const std::vector<CLI::App*> chain = line.chosen();
+  if (chain.empty()) {
+    error = "no command given";
+    return nullptr;
+  }
+  CLI::App* const given = chain.back();
+  if (!given->get_subcommands([](const CLI::App*) { return true; }).empty() ||
+      (chain.size() > 1 && !chain.front()->remaining().empty())) {
+    error = needsWhatToDo(chain.front());
+    return nullptr;
+  }
+  if (const auto unknown = given->remaining(); !unknown.empty()) {
+    error = chain.front()->get_name() + " takes no option " +
+            unknown.front().substr(0, unknown.front().find('='));
+    return nullptr;
+  }
+  return given;
+}
+
+// Takes the command's options and operands into `o` in the order given:
+// diff's operands are files and exchanges alike, and of an option given
+// twice the last holds.
+bool takeArguments(const CLI::App& given, Options& o, std::vector<Source>& operands, std::string& error) {
+  std::map<const CLI::Option*, std::size_t> taken;
+  for (const CLI::Option* option : given.parse_order()) {
+    const std::string& value = option->results()[taken[option]++];
+    if (option->get_positional()) {
+      operands.push_back({false, value});
+      continue;
+    }
+    const std::string name = option->get_name();
+    const OptionSpec* spec = optionFor(o.command, name);
+    if (!spec) continue;
+    if (spec->value.empty()) {
+      takeFlag(o, name, operands);
+    } else if (!takeValue(o, name, value, operands, error)) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -450,129 +661,62 @@ bool parseHelp(Arguments& args, Options& o, std::string& error) {
 
 bool parseOptions(const std::vector<std::string_view>& arguments, Options& o, std::string& error) {
   o = Options{};
-  Arguments args(arguments);
-  if (!args.more()) {
+  if (arguments.empty()) {
     error = "no command given";
     return false;
   }
-  const std::string_view name = args.take();
-  if (isHelp(name)) return true;
-  if (name == "--version") {
+  // What follows "--" is operands, whatever it starts with. CLI11 hands a
+  // "--" to the parent of a command whose operands may be left out, so they
+  // are kept apart here and follow the others.
+  const auto marker = std::find(arguments.begin() + 1, arguments.end(), "--");
+  CommandLine line;
+  const auto chosenCommand = [&] {
+    const CommandSpec* spec = commandNamed(wordsOf(line.chosen()));
+    return spec ? spec->command : Command::help;
+  };
+  try {
+    line.app.parse(cliArguments(arguments.begin(), marker));
+  } catch (const CLI::CallForHelp&) {
+    o.command = Command::help;
+    if (const std::string words = wordsOf(line.chosen()); !words.empty()) o.helpFor = words;
+    return true;
+  } catch (const CLI::ArgumentMismatch& e) {
+    error = valueError(e, chosenCommand());
+    return false;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    return false;
+  }
+  if (line.version->count() > 0) {
     o.command = Command::version;
     return true;
   }
-  const CommandSpec* spec = commandNamed(name);
-  if (!spec) {
-    error = "unknown command: " + std::string(name);
-    return false;
-  }
-  o.command = spec->command;
-  if (o.command == Command::help) return parseHelp(args, o, error);
-  if (o.command == Command::ledgerReport && !parseLedgerCommand(args, o, error)) return false;
-  if (o.command == Command::help) return true;
-  if (o.command == Command::countersReset) {
-    if (args.more() && isHelp(args.peek())) {
-      o.command = Command::help;
-      o.helpFor = Command::countersReset;
-      return true;
-    }
-    if (!args.more() || args.take() != "reset") {
-      error = "counters needs what to do: counters reset";
-      return false;
-    }
-  }
-
+  const CLI::App* given = commandGiven(line, error);
+  if (!given) return false;
+  o.command = chosenCommand();
   std::vector<Source> operands;
-  bool optionsEnded = false;
-  while (args.more()) {
-    std::string_view arg = args.take();
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!optionsEnded && isHelp(arg)) {
-      o.helpFor = o.command;
-      o.command = Command::help;
-      return true;
-    }
-    // "-" alone is a name (standard output where a file is written).
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      operands.push_back({false, std::string(arg)});
-      continue;
-    }
-    std::string_view option = arg;
-    std::optional<std::string_view> value;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      option = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    const OptionSpec* optionSpec = optionFor(o.command, option);
-    if (!optionSpec) {
-      error = std::string(spec->name) + " takes no option " + std::string(option);
-      return false;
-    }
-    if (optionSpec->hasValue && !value) {
-      if (!args.more()) {
-        error = std::string(option) + " needs a value";
-        return false;
-      }
-      value = args.take();
-    }
-    if (!optionSpec->hasValue && value) {
-      error = std::string(option) + " takes no value";
-      return false;
-    }
-    if (optionSpec->hasValue) {
-      if (!takeValue(o, option, *value, operands, error)) return false;
-    } else {
-      takeFlag(o, option, operands);
-    }
+  if (!takeArguments(*given, o, operands, error)) return false;
+  if (marker != arguments.end()) {
+    for (auto at = marker + 1; at != arguments.end(); ++at) operands.push_back({false, std::string(*at)});
   }
-  return checkOperands(o, spec->name, operands, error);
+  if (o.command == Command::help) {
+    std::vector<std::string> words;
+    for (const Source& operand : operands) words.push_back(operand.path);
+    return takeHelp(o, words, error);
+  }
+  // Messages name "counters" and "ledger", not the commands they hold.
+  const std::string words = wordsOf(line.chosen());
+  return checkOperands(o, words.substr(0, words.find(' ')), operands, error);
 }
 
-std::string usageText(Command command) { return "Usage: pbxcon-cli " + std::string(specOf(command).usage); }
-
-std::string usageText() {
-  std::string text = R"(Usage: pbxcon-cli COMMAND [OPTIONS]
-       pbxcon-cli COMMAND -h | help [COMMAND] | --version
-
-The exchange's configuration and call charges from the command line, spoken
-to the exchange as the console does.
-
-Commands:
-)";
-  for (const CommandSpec& spec : commands) {
-    text += "  ";
-    text += spec.usage;
-  }
-  text += R"(
---port defaults to the console's port: its settings file and PBXCON_COMn.
-fetch, report and counters reset record the counters they read, and the
-resets they make, in the ledger (PBXCON.DB beside the program unless
---ledger FILE is given), under --exchange NAME or else the port's name.
-"--" ends the options: a name after it is a file, whatever it starts with.
-
-SIGINT (Ctrl+C), SIGTERM or SIGHUP during a transfer let the message on
-the line end whole, then stop; a second one stops at the next packet.
-
-Exit codes:
-  0    done (diff: no differences)
-  1    diff: the configurations differ
-  2    bad usage
-  3    the exchange did not answer
-  4    the exchange refused
-  5    a file could not be read or written
-  6    the file does not fit the exchange's model or software
-  7    no access password given, or a wrong one
-  8    the device is missing or cannot be opened
-  9    the device is busy: another program holds it
-  10   the exchange was partly changed (a send or reset stopped midway)
-  128+N  stopped by signal N before the exchange was changed (130: Ctrl+C)
-)";
-  return text;
+std::string usageText(std::string_view words) {
+  CommandLine line;
+  CLI::App* command = line.named(words);
+  return command ? command->help() : line.app.help();
 }
 
-std::string versionText() { return std::string("pbxcon-cli ") + PBXCON_VERSION + "\n"; }
+std::string usageText() { return CommandLine().app.help(); }
+
+std::string versionText() { return std::string(programName) + " " + PBXCON_VERSION + "\n"; }
 
 }  // namespace cli

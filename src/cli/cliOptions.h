@@ -61,8 +61,9 @@ inline constexpr std::string_view standardOutput = "-";
 
 struct Options {
   Command command = Command::help;
-  // help COMMAND, COMMAND -h: the command whose usage is asked for.
-  std::optional<Command> helpFor;
+  // help COMMAND, COMMAND -h: the words that name the command whose usage is
+  // asked for ("fetch", "ledger", "ledger report").
+  std::optional<std::string> helpFor;
   // --port: the device of the exchange; empty for the console's port.
   std::optional<std::string> port;
   // fetch and report -o ("-": standard output); send's and show's file.
@@ -104,9 +105,10 @@ struct Options {
 // `error` set to one line, when it is wrong.
 bool parseOptions(const std::vector<std::string_view>& arguments, Options& options, std::string& error);
 
-// The help text: commands, options and exit codes; or one command's usage.
+// The help text: commands, options and exit codes; or the usage of the
+// command that `words` name, with its options.
 std::string usageText();
-std::string usageText(Command command);
+std::string usageText(std::string_view words);
 
 // "pbxcon-cli VERSION".
 std::string versionText();

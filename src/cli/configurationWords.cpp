@@ -14,6 +14,7 @@
 #include "configMenu/menuTexts.h"
 #include "configMenu/modelDialogTexts.h"
 #include "configMenu/slotDialogTexts.h"
+#include "support/jsonText.h"
 #include "text/textTable.h"
 
 namespace cli {
@@ -27,6 +28,7 @@ namespace menuNumber = configMenu::menuNumber;
 namespace modelText = configMenu::modelText;
 namespace slotText = configMenu::slotText;
 namespace lineText = configMenu::lineDialog::textNumber;
+using support::Json;
 
 constexpr std::size_t fileSize = session::configurationFileSize;
 
@@ -271,93 +273,33 @@ FieldChange rawChange(std::string_view where, std::size_t offset, std::size_t wi
 
 // JSON.
 
-std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+Json jsonValue(const FieldValue& value) {
+  if (const int* n = std::get_if<int>(&value)) return *n;
+  if (const std::string* s = std::get_if<std::string>(&value)) return *s;
+  return nullptr;
 }
 
-std::string jsonValue(const FieldValue& value) {
-  if (const int* n = std::get_if<int>(&value)) return number(*n);
-  if (const std::string* s = std::get_if<std::string>(&value)) return jsonString(*s);
-  return "null";
+Json jsonField(const Field& f) {
+  return Json{{"label", f.label}, {"value", jsonValue(f.value)}, {"text", f.text}};
 }
 
-std::string jsonField(const Field& f) {
-  return "{\"label\": " + jsonString(f.label) + ", \"value\": " + jsonValue(f.value) +
-         ", \"text\": " + jsonString(f.text) + "}";
+Json jsonSide(const std::optional<Field>& f) {
+  if (!f) return nullptr;
+  return Json{{"value", jsonValue(f->value)}, {"text", f->text}};
 }
 
-std::string jsonSide(const std::optional<Field>& f) {
-  if (!f) return "null";
-  return "{\"value\": " + jsonValue(f->value) + ", \"text\": " + jsonString(f->text) + "}";
+Json jsonChange(const FieldChange& c) {
+  return Json{{"label", c.label}, {"a", jsonSide(c.a)}, {"b", jsonSide(c.b)}};
 }
 
-std::string jsonChange(const FieldChange& c) {
-  return "{\"label\": " + jsonString(c.label) + ", \"a\": " + jsonSide(c.a) + ", \"b\": " + jsonSide(c.b) +
-         "}";
+Json jsonLine(int lineNumber, int lineIndex, const char* name, Json members) {
+  return Json{{"number", lineNumber}, {"index", lineIndex}, {name, std::move(members)}};
 }
 
-template <typename Item, typename Member>
-std::string jsonMembers(const std::vector<Item>& items, Member member) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += member(items[i]);
-  }
-  return out;
-}
-
-// A top-level block with one entry per line of output.
-std::string jsonBlock(const std::vector<std::string>& entries, char open, char close) {
-  std::string out(1, open);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    out += (i == 0 ? "\n    " : ",\n    ") + entries[i];
-  }
-  if (!entries.empty()) out += "\n  ";
-  return out + close;
-}
-
-std::string jsonDocument(const std::vector<std::string>& exchange, const std::vector<std::string>& lines) {
-  return "{\n  \"exchange\": " + jsonBlock(exchange, '{', '}') +
-         ",\n  \"lines\": " + jsonBlock(lines, '[', ']') + "\n}\n";
-}
-
-std::string jsonLine(int lineNumber, int lineIndex, const char* name, const std::string& members) {
-  return "{\"number\": " + number(lineNumber) + ", \"index\": " + number(lineIndex) + ", \"" + name +
-         "\": {" + members + "}}";
+// One field of the exchange, and one line, per line of output.
+std::string jsonDocument(Json exchange, Json lines) {
+  return support::indentedJson(Json{{"exchange", std::move(exchange)}, {"lines", std::move(lines)}}, 2) +
+         "\n";
 }
 
 // Text.
@@ -481,15 +423,15 @@ ConfigurationChanges compareConfigurations(const session::ConfigurationBytes& a,
 std::string showConfiguration(const session::ConfigurationBytes& bytes, bool json) {
   const ConfigurationDescription d = describeConfiguration(bytes);
   if (json) {
-    std::vector<std::string> exchange;
-    for (const Field& f : d.exchange) exchange.push_back(jsonString(f.key) + ": " + jsonField(f));
-    std::vector<std::string> lines;
+    Json exchange = Json::object();
+    for (const Field& f : d.exchange) exchange[f.key] = jsonField(f);
+    Json lines = Json::array();
     for (const LineDescription& line : d.lines) {
-      lines.push_back(jsonLine(
-          line.number, line.lineIndex, "fields",
-          jsonMembers(line.fields, [](const Field& f) { return jsonString(f.key) + ": " + jsonField(f); })));
+      Json fields = Json::object();
+      for (const Field& f : line.fields) fields[f.key] = jsonField(f);
+      lines.push_back(jsonLine(line.number, line.lineIndex, "fields", std::move(fields)));
     }
-    return jsonDocument(exchange, lines);
+    return jsonDocument(std::move(exchange), std::move(lines));
   }
 
   std::size_t labelWidth = 0;
@@ -506,17 +448,15 @@ std::string diffConfigurations(const session::ConfigurationBytes& a, const sessi
                                bool json) {
   const ConfigurationChanges changes = compareConfigurations(a, b);
   if (json) {
-    std::vector<std::string> exchange;
-    for (const FieldChange& c : changes.exchange)
-      exchange.push_back(jsonString(c.key) + ": " + jsonChange(c));
-    std::vector<std::string> lines;
+    Json exchange = Json::object();
+    for (const FieldChange& c : changes.exchange) exchange[c.key] = jsonChange(c);
+    Json lines = Json::array();
     for (const LineChanges& line : changes.lines) {
-      lines.push_back(jsonLine(line.number, line.lineIndex, "changes",
-                               jsonMembers(line.changes, [](const FieldChange& c) {
-                                 return jsonString(c.key) + ": " + jsonChange(c);
-                               })));
+      Json members = Json::object();
+      for (const FieldChange& c : line.changes) members[c.key] = jsonChange(c);
+      lines.push_back(jsonLine(line.number, line.lineIndex, "changes", std::move(members)));
     }
-    return jsonDocument(exchange, lines);
+    return jsonDocument(std::move(exchange), std::move(lines));
   }
 
   std::string out;

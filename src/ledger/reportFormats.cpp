@@ -1,9 +1,10 @@
 #include "ledger/reportFormats.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
+
+#include "support/jsonText.h"
 
 namespace ledger {
 
@@ -35,23 +36,6 @@ std::string csvField(const std::string& text) {
     quoted += c;
   }
   return quoted + '"';
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + '"';
 }
 
 std::string html(const std::string& text) {
@@ -182,19 +166,26 @@ std::string reportCsv(const Usage& usage) {
 }
 
 std::string reportJson(const Usage& usage) {
-  std::string out = "{\"rows\": [";
-  for (std::size_t i = 0; i < usage.rows.size(); ++i) {
-    const UsageRow& row = usage.rows[i];
-    out += i == 0 ? "\n  " : ",\n  ";
-    out += "{\"exchange\": " + jsonString(row.exchange) + ", \"period\": " + jsonString(row.period) +
-           ", \"line\": " + std::to_string(row.line) + ", \"units\": " + std::to_string(row.units) +
-           ", \"cost\": " + costText(row.costMicros) + ", \"currency\": " + jsonString(row.currency) + "}";
+  support::Json rows = support::Json::array();
+  for (const UsageRow& row : usage.rows) {
+    rows.push_back({{"exchange", row.exchange},
+                    {"period", row.period},
+                    {"line", row.line},
+                    {"units", row.units},
+                    {"cost", static_cast<double>(centsOf(row.costMicros)) / 100},
+                    {"currency", row.currency}});
   }
-  out += "],\n\"notes\": [";
-  for (std::size_t i = 0; i < usage.notes.size(); ++i) {
-    out += (i == 0 ? "\n  " : ",\n  ") + jsonString(usage.notes[i]);
+  const support::Json document{{"rows", std::move(rows)}, {"notes", usage.notes}};
+  // Each row and note on a line of its own, and "notes" at the start of one.
+  std::string out = "{";
+  for (auto list = document.begin(); list != document.end(); ++list) {
+    if (list != document.begin()) out += ",\n";
+    out += support::oneLineJson(list.key()) + ": [";
+    for (std::size_t i = 0; i < list->size(); ++i)
+      out += (i == 0 ? "\n  " : ",\n  ") + support::oneLineJson((*list)[i]);
+    out += "]";
   }
-  return out + "]}\n";
+  return out + "}\n";
 }
 
 std::string reportHtml(const Usage& usage, const std::string& title) {

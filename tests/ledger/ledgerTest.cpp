@@ -235,3 +235,35 @@ TEST_F(LedgerTest, HtmlReportIsSelfContained) {
 }
 
 }  // namespace
+
+namespace {
+
+// The JSON form as scripts read it: a row and a note a line, costs with their
+// cents, names and currencies in UTF-8 with JSON's escapes.
+TEST(LedgerJson, RowsAndNotesKeepTheirLayout) {
+  struct Case {
+    const char* what;
+    ledger::Usage usage;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"nothing read", {}, "{\"rows\": [],\n\"notes\": []}\n"},
+      {"two rows and a note",
+       {{{"office \"A\"", "2026-03", 21, 12, 1500000, "\xE2\x82\xAC"},
+         {"office \"A\"", "2026-03", 22, 0, 0, "EUR"}},
+        {"line 21: 400 -> 3 without a reset by pbxcon\\"}},
+       "{\"rows\": [\n"
+       "  {\"exchange\": \"office \\\"A\\\"\", \"period\": \"2026-03\", \"line\": 21, \"units\": 12, "
+       "\"cost\": 1.50, \"currency\": \"\xE2\x82\xAC\"},\n"
+       "  {\"exchange\": \"office \\\"A\\\"\", \"period\": \"2026-03\", \"line\": 22, \"units\": 0, "
+       "\"cost\": 0.00, \"currency\": \"EUR\"}],\n"
+       "\"notes\": [\n"
+       "  \"line 21: 400 -> 3 without a reset by pbxcon\\\\\"]}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ledger::reportJson(c.usage), c.json);
+  }
+}
+
+}  // namespace
