@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
 
 namespace text {
 
@@ -146,10 +148,7 @@ void loadLanguageFile(TextTable& table) {
   std::optional<std::string> fault = openFailureMessage;
   if (file) fault = readLanguageFile(file.get(), table);
   file.reset();
-  if (fault) {
-    pc::writeStdout(*fault);
-    pc::exitProcess(1);
-  }
+  if (fault) pc::fatalExit(*fault, exitCode::console::failure, pc::MessageStream::standardOutput);
 }
 
 }  // namespace text

@@ -5,6 +5,8 @@
 
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
 #include "text/textTable.h"
 
 namespace ui {
@@ -24,11 +26,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Ends the program because a rectangle cannot be saved in memory.
-[[noreturn]] void saveAreaTooLarge() {
-  pc::closegraph();
-  pc::writeStderr(text::text(tooLargeText));
-  pc::exitProcess(1);
-}
+[[noreturn]] void saveAreaTooLarge() { pc::fatalExit(text::text(tooLargeText), exitCode::console::failure); }
 
 // The level the next save takes: level 1 when it is free, else level 2.
 int freeLevel(const std::array<bool, SaveUnder::levels>& inUse) { return inUse[0] ? 1 : 0; }
