@@ -6,16 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/comPorts.h"
 
 namespace app {
 
 // UART base address and interrupt line of serial ports 1 to 4 (index n - 1).
 struct PortTables {
-  std::array<std::uint16_t, 4> address = {pc::Machine::comAddress[0], pc::Machine::comAddress[1],
-                                          pc::Machine::comAddress[2], pc::Machine::comAddress[3]};
-  std::array<std::uint16_t, 4> irq = {pc::Machine::comIrq[0], pc::Machine::comIrq[1], pc::Machine::comIrq[2],
-                                      pc::Machine::comIrq[3]};
+  std::array<std::uint16_t, 4> address = pc::comAddress;
+  std::array<std::uint16_t, 4> irq = {pc::comIrq[0], pc::comIrq[1], pc::comIrq[2], pc::comIrq[3]};
   friend bool operator==(const PortTables&, const PortTables&) = default;
 };
 

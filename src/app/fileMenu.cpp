@@ -4,8 +4,8 @@
 #include "configMenu/configMenu.h"
 #include "session/configurationFile.h"
 #include "session/session.h"
-#include "text/textTable.h"
 #include "ui/menus/menus.h"
+#include "ui/menus/textEntries.h"
 
 namespace app {
 
@@ -23,15 +23,10 @@ void runSend(int) { session::sendConfiguration(); }
 
 // Appends MENU n to the first pull-down; -1 when its text is empty.
 int addEntry(int parentId, int n, ui::MenuHandler action, bool enabled) {
-  if (text::menu(n)[0] == '\0') return -1;
   ui::MenuItemSpec spec;
   spec.flags = ui::menuFlag::command | (enabled ? ui::menuFlag::enabled : 0);
   spec.parentId = static_cast<std::uint16_t>(parentId);
-  spec.text = text::menu(n);
-  spec.hotLetter = static_cast<std::uint8_t>(text::keys(n));
-  spec.quickHelp = text::qhlp(n);
-  spec.onCommand = action;
-  return ui::addMenuEntry(spec);
+  return ui::addTextEntry(spec, n, action);
 }
 
 }  // namespace
@@ -44,14 +39,7 @@ void buildFileMenuEntries() {
   FileMenu& entries = Program::current().fileMenu;
   entries.loadEntry = addEntry(parentId, loadText, runLoad, false);
   entries.saveEntry = addEntry(parentId, saveText, runSave, false);
-  if (entries.loadEntry >= 0 || entries.saveEntry >= 0) {
-    ui::MenuItemSpec separator;
-    separator.flags = ui::menuFlag::command | ui::menuFlag::enabled;
-    separator.parentId = static_cast<std::uint16_t>(parentId);
-    separator.text = "";
-    separator.quickHelp = "";
-    ui::addMenuEntry(separator);
-  }
+  if (entries.loadEntry >= 0 || entries.saveEntry >= 0) ui::addSeparator(parentId);
   entries.fetchEntry = addEntry(parentId, fetchText, runFetch, true);
   entries.sendEntry = addEntry(parentId, sendText, runSend, false);
 

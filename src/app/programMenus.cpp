@@ -2,8 +2,8 @@
 
 #include "app/program.h"
 #include "pc/keyboard.h"
-#include "text/textTable.h"
 #include "ui/menus/menus.h"
+#include "ui/menus/textEntries.h"
 
 namespace app {
 
@@ -20,19 +20,13 @@ void runExitHandler(int) {
 void appendExitEntry() {
   const ui::Menus& menus = ui::Menus::current();
   if (!menus.table || menus.firstTitle < 0) return;
+  const int parentId = menus.table[menus.firstTitle].id;
+  ui::addSeparator(parentId);
   ui::MenuItemSpec spec;
   spec.flags = ui::menuFlag::command | ui::menuFlag::enabled;
-  spec.parentId = menus.table[menus.firstTitle].id;
-  spec.text = "";
-  spec.quickHelp = "";
-  ui::addMenuEntry(spec);
-  if (text::menu(exitEntry)[0] == '\0') return;
-  spec.text = text::menu(exitEntry);
-  spec.hotLetter = static_cast<std::uint8_t>(text::keys(exitEntry));
-  spec.quickHelp = text::qhlp(exitEntry);
+  spec.parentId = static_cast<std::uint16_t>(parentId);
   spec.accelerator = pc::Keyboard::ALT_F10;
-  spec.onCommand = runExitHandler;
-  ui::addMenuEntry(spec);
+  ui::addTextEntry(spec, exitEntry, runExitHandler);
 }
 
 }  // namespace app

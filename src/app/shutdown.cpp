@@ -1,12 +1,16 @@
 #include "app/shutdown.h"
 
+#include <string>
+
 #include "app/program.h"
 #include "charges/charges.h"
 #include "monitor/monitorMessage.h"
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
 #include "settings/settings.h"
 #include "settingsMenu/consoleSettings.h"
+#include "support/exitCodes.h"
 #include "text/textTable.h"
 #include "ui/input/input.h"
 #include "ui/menus/menus.h"
@@ -18,8 +22,6 @@ namespace app {
 namespace {
 constexpr int firstUsageLine = 220;
 constexpr int lastUsageLine = 239;
-constexpr int usageExitCode = 1;
-constexpr int normalExitCode = 0;
 }  // namespace
 
 void releaseScreen() {
@@ -36,11 +38,12 @@ void shutdownScreen() {
 
 void usageExit() {
   releaseScreen();
+  std::string message;
   for (int n = firstUsageLine; n <= lastUsageLine; ++n) {
-    pc::writeStderr(text::help(n));
-    pc::writeStderr("\n");
+    message += text::help(n);
+    message += '\n';
   }
-  pc::exitProcess(usageExitCode);
+  pc::fatalExit(message, exitCode::console::usage);
 }
 
 namespace {
@@ -56,7 +59,7 @@ namespace {
   monitor::sendClosingMessage();
   serial::linkClose();
   shutdownScreen();
-  pc::exitProcess(normalExitCode);
+  pc::exitProcess(exitCode::console::normal);
 }
 
 }  // namespace

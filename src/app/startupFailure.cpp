@@ -4,13 +4,11 @@
 
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
 #include "text/textTable.h"
 
 namespace app {
-
-namespace {
-constexpr int fatalExitCode = 255;
-}
 
 void memoryFailure() {
   // The figure is taken now, after the failed allocation, as the user would
@@ -20,16 +18,14 @@ void memoryFailure() {
   message += text::text(301);
   message += std::to_string(pc::farcoreleft());
   message += text::text(302);
-  pc::writeStderr(message);
-  pc::exitProcess(fatalExitCode);
+  pc::fatalExit(message, exitCode::console::startupFailure);
 }
 
 void graphicsFailure(int result) {
   std::string message = text::text(303);
   message += pc::grapherrormsg(result);
   message += text::text(304);
-  pc::writeStderr(message);
-  pc::exitProcess(fatalExitCode);
+  pc::fatalExit(message, exitCode::console::startupFailure);
 }
 
 }  // namespace app

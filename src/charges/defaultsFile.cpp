@@ -4,12 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "charges/charges.h"
 #include "pc/dos.h"
 #include "session/session.h"
+#include "support/ownedFile.h"
 
 namespace charges {
 
@@ -17,10 +17,6 @@ namespace {
 
 // The highest cost the cost entry's six characters can give.
 constexpr float highestCost = 999999.0f;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string defaultsPath() { return session::Session::current().programDirectory + defaultsFileName; }
 
@@ -65,7 +61,7 @@ bool decodeDefaults(std::span<const std::uint8_t> bytes, ChargeSettings& setting
 
 void readDefaultsFile() {
   ChargeSettings& settings = Charges::current().settings;
-  std::unique_ptr<std::FILE, FileCloser> file(pc::dosOpen(defaultsPath(), "rb"));
+  support::OwnedFile file(pc::dosOpen(defaultsPath(), "rb"));
   if (file && pc::filelength(file.get()) == static_cast<long>(defaultsLayout::size)) {
     DefaultsBytes bytes{};
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&

@@ -21,6 +21,7 @@
 #include "ui/dialogs/listBox.h"
 #include "ui/dialogs/settingsForm.h"
 #include "ui/menus/menus.h"
+#include "ui/menus/textEntries.h"
 #include "ui/windows/windowManager.h"
 
 namespace charges {
@@ -50,25 +51,13 @@ void buildLabel(std::array<char, entryLabelSize>& label, int menuText, const std
   std::snprintf(label.data(), label.size(), "%s %s", text::menu(menuText), value.c_str());
 }
 
-int addEntry(int titleId, int n, std::uint8_t flags, ui::MenuHandler handler,
-             const char* entryText = nullptr) {
+// An entry whose label is given is added whatever its MENU text holds; the
+// others only where the caller found their text.
+int addEntry(int titleId, int n, std::uint8_t flags, ui::MenuHandler handler, const char* label = nullptr) {
   ui::MenuItemSpec item;
   item.flags = static_cast<std::uint8_t>(ui::menuFlag::command | flags);
   item.parentId = static_cast<std::uint16_t>(titleId);
-  item.hotLetter = static_cast<std::uint8_t>(text::keys(n));
-  item.text = entryText ? entryText : text::menu(n);
-  item.quickHelp = text::qhlp(n);
-  item.onCommand = handler;
-  return ui::addMenuEntry(item);
-}
-
-void addSeparator(int titleId) {
-  ui::MenuItemSpec item;
-  item.flags = ui::menuFlag::command | ui::menuFlag::enabled;
-  item.parentId = static_cast<std::uint16_t>(titleId);
-  item.text = "";
-  item.quickHelp = "";
-  ui::addMenuEntry(item);
+  return label ? ui::addLabelledEntry(item, n, label, handler) : ui::addTextEntry(item, n, handler);
 }
 
 bool hasText(int menuText) { return text::menu(menuText)[0] != '\0'; }
@@ -176,11 +165,11 @@ void buildChargesMenu() {
       addEntry(titleId, menuNumber::currency, ui::menuFlag::enabled, editCurrency, menu.currencyLabel.data());
   // The cost and currency entries always exist, so the first group is never
   // empty.
-  addSeparator(titleId);
+  ui::addSeparator(titleId);
 
   if (hasText(menuNumber::counters)) {
     menu.countersEntry = addEntry(titleId, menuNumber::counters, ui::menuFlag::enabled, fetchCounters);
-    addSeparator(titleId);
+    ui::addSeparator(titleId);
   }
   if (hasText(menuNumber::lineCharge)) {
     menu.lineChargeEntry = addEntry(titleId, menuNumber::lineCharge, 0, chooseLineCharge);

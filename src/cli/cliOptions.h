@@ -5,30 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "support/exitCodes.h"
+
 // The command line of the command-line program: one command and its
 // options, checked before anything is opened.
 
 namespace cli {
 
-// What the program's exit code says. A script tells from it what to do next:
-// try again later (busy, silent), look at the cable or the device (missing),
-// fix the file, or send again (partly changed).
-enum ExitCode : int {
-  done = 0,
-  differences = 1,     // diff: the configurations differ
-  badUsage = 2,        // the command line is wrong
-  noAnswer = 3,        // the exchange did not answer
-  refused = 4,         // the exchange refused
-  fileError = 5,       // a file could not be read or written
-  otherModel = 6,      // the file does not fit the exchange's model or software
-  accessDenied = 7,    // send, reset: no access password, or a wrong one
-  noDevice = 8,        // the device is missing or cannot be opened
-  deviceBusy = 9,      // another program holds the device
-  partlyChanged = 10,  // a send or reset stopped midway: the exchange holds part of it
-  // Stopped by a signal before anything on the exchange changed: this plus
-  // the signal's number, as a shell reports it.
-  signalBase = 128,
-};
+// The exit codes live with the console's, in one header.
+using ExitCode = exitCode::Cli;
+using enum exitCode::Cli;
 
 enum class Command {
   help,

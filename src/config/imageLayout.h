@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "support/littleEndian.h"
+
 // Byte layout of the configuration image. The same layout is the layout of
 // the configuration file and of the link messages, so every field is read and
 // written by its offset; multi-byte numbers are little-endian.
@@ -84,13 +86,7 @@ inline constexpr std::uint8_t targetExternal = 1;
 inline constexpr std::uint8_t endNibble = 0xF;
 inline constexpr std::uint8_t emptyDigitPair = 0xFF;
 
-inline std::uint16_t readWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-inline void writeWord(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+using support::readWord;
+using support::writeWord;
 
 }  // namespace config

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "text/textTable.h"
 #include "ui/menus/menus.h"
+#include "ui/menus/textEntries.h"
 
 namespace configMenu {
 
@@ -107,12 +108,8 @@ void buildConfigurationMenu() {
     bool enabled = row.enabledAtStart;
     if (row.menu == menuNumber::login) enabled = settings::passwordRequired();
     spec.flags = static_cast<std::uint8_t>(ui::menuFlag::command | (enabled ? ui::menuFlag::enabled : 0));
-    spec.text = label;
-    spec.quickHelp = text::qhlp(row.menu);
-    spec.hotLetter = static_cast<std::uint8_t>(text::keys(row.menu));
     spec.accelerator = 0;
-    spec.onCommand = row.action;
-    m.*row.id = ui::addMenuEntry(spec);
+    m.*row.id = ui::addTextEntry(spec, row.menu, row.action);
     if (m.*row.id >= 0) entrySinceSeparator = true;
   }
 

@@ -15,6 +15,7 @@
 #include "host/terminalBackend.h"
 #include "host/windowBackend.h"
 #include "pc/machine.h"
+#include "support/exitCodes.h"
 
 namespace host {
 
@@ -98,7 +99,7 @@ int runOnHost(int argc, char** argv, ProgramEntry program) {
   auto backend = WindowBackend::create(error);
   if (!backend) {
     std::fprintf(stderr, "pbxcon: %s\n", error.c_str());
-    return 1;
+    return exitCode::console::failure;
   }
   pc::MachineConfig config;
   config.adapter = adapterFromEnvironment();

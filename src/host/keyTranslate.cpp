@@ -30,10 +30,10 @@ struct KeyRow {
 using K = pc::Keyboard;
 
 constexpr KeyRow keyRows[] = {
-    {SDLK_RETURN, 13, 13, 10, extended(28)},
-    {SDLK_KP_ENTER, 13, 13, 10, extended(K::ALT_KEYPAD_ENTER)},
-    {SDLK_ESCAPE, 27, 27, 27, extended(1)},
-    {SDLK_BACKSPACE, 8, 8, 127, extended(14)},
+    {SDLK_RETURN, K::ENTER, K::ENTER, 10, extended(28)},
+    {SDLK_KP_ENTER, K::ENTER, K::ENTER, 10, extended(K::ALT_KEYPAD_ENTER)},
+    {SDLK_ESCAPE, K::ESC, K::ESC, K::ESC, extended(1)},
+    {SDLK_BACKSPACE, K::BACKSPACE, K::BACKSPACE, 127, extended(14)},
     {SDLK_TAB, 9, extended(15), extended(148), extended(165)},
     {SDLK_UP, extended(K::UP), extended(K::UP), extended(K::CTRL_UP), extended(152)},
     {SDLK_DOWN, extended(K::DOWN), extended(K::DOWN), extended(K::CTRL_DOWN), extended(160)},

@@ -13,6 +13,7 @@
 #include "host/paste.h"
 #include "host/screenshot.h"
 #include "pc/machine.h"
+#include "support/exitCodes.h"
 
 namespace host {
 
@@ -275,7 +276,7 @@ void WindowBackend::refresh(pc::Machine& machine, bool force) {
   std::string error;
   if (!startVideo(error)) {
     std::fprintf(stderr, "pbxcon: %s\n", error.c_str());
-    machine.exitProcess(1);
+    machine.exitProcess(exitCode::console::failure);
   }
   screenDirty_ = false;
   shownGeneration_ = graphics.generation();
@@ -285,7 +286,7 @@ void WindowBackend::refresh(pc::Machine& machine, bool force) {
   if (!presenter_.show(graphics)) {
     // A console nobody can see or type into is of no use: end it.
     std::fprintf(stderr, "pbxcon: %s\n", presenter_.error().c_str());
-    machine.exitProcess(1);
+    machine.exitProcess(exitCode::console::failure);
   }
   lastPresent_ = t;
   presentedOnce_ = true;

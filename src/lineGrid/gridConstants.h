@@ -82,6 +82,4 @@ constexpr int targetRow = 3;
 // A charges box shows its icon only while the counter is below this.
 constexpr unsigned counterIconLimit = 100;
 
-constexpr int fatalExitCode = 1;
-
 }  // namespace lineGrid

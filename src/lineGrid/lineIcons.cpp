@@ -5,6 +5,8 @@
 #include "lineGrid/lineGrid.h"
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
 
@@ -55,9 +57,7 @@ bool wholeIconVisible(int x, int y) {
 }
 
 [[noreturn]] void iconMemoryFailure() {
-  pc::closegraph();
-  pc::writeStderr(text::text(textNumber::iconMemory));
-  pc::exitProcess(fatalExitCode);
+  pc::fatalExit(text::text(textNumber::iconMemory), exitCode::console::failure);
 }
 
 }  // namespace

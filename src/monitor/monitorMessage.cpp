@@ -5,8 +5,9 @@
 #include <string>
 
 #include "link/link.h"
-#include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
 
 namespace monitor {
 
@@ -14,13 +15,9 @@ namespace {
 
 constexpr std::size_t transmitBufferSize = 256;
 constexpr const char* ownerName = "Msg";
-// Running out of memory here is a failure, so the process reports it as one.
-constexpr int outOfMemoryExitCode = 1;
-
 [[noreturn]] void outOfMemory() {
-  pc::closegraph();
-  pc::writeStdout(std::string("Out of Memory in <") + ownerName + ">.");
-  pc::exitProcess(outOfMemoryExitCode);
+  pc::fatalExit(std::string("Out of Memory in <") + ownerName + ">.", exitCode::console::failure,
+                pc::MessageStream::standardOutput);
 }
 
 }  // namespace

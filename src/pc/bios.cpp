@@ -1,5 +1,6 @@
 #include "pc/bios.h"
 
+#include "pc/comPorts.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -19,7 +20,7 @@ constexpr std::uint8_t lowByte(std::uint32_t value, int byte) {
 std::uint16_t Bios::serialPortAddress(int index) {
   // The machine's ports are COM1 up to its last one, so the list has no gaps.
   if (index < 0 || index >= machine_.serialPorts()) return 0;
-  return Machine::comAddress[index];
+  return comAddress[index];
 }
 
 std::uint16_t Bios::parallelPortAddress(int index) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "pc/graphics.h"
+#include "support/littleEndian.h"
 
 namespace pc {
 
@@ -16,11 +17,10 @@ constexpr unsigned blockTooLarge = 0xFFFF;
 int rowBytes(int width) { return (width + 7) / 8; }
 
 void putWord(std::uint8_t* at, unsigned value) {
-  at[0] = static_cast<std::uint8_t>(value & 0xFF);
-  at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  support::writeWord({at, 2}, 0, static_cast<std::uint16_t>(value));
 }
 
-int getWord(const std::uint8_t* at) { return at[0] | (at[1] << 8); }
+int getWord(const std::uint8_t* at) { return support::readWord({at, 2}, 0); }
 
 }  // namespace
 

@@ -15,6 +15,8 @@ class Keyboard {
                                 END = 79, DOWN = 80, PGDN = 81, INS = 82, DEL = 83, CTRL_LEFT = 115,
                                 CTRL_RIGHT = 116, CTRL_UP = 141, CTRL_DOWN = 145, ALT_F10 = 113,
                                 ALT_KEYPAD_ENTER = 166;
+  // Characters of the keys that have no extended code.
+  static constexpr std::uint8_t BACKSPACE = 8, ENTER = 13, ESC = 27;
   // Alt + letter gives the letter's scan code.
   static std::uint8_t altLetterScan(char letter);
 

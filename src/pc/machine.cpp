@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc/comPorts.h"
+
 namespace pc {
 
 namespace {
 
 Machine* currentMachine = nullptr;
 
-constexpr int maxSerialPorts = 4;
+constexpr int maxSerialPorts = comPortCount;
 
 // The line of a port with no cable attached.
 class NoCable : public SerialLine {

@@ -43,9 +43,6 @@ struct MachineConfig {
 // with interrupts disabled, and is never re-entered.
 class Machine {
  public:
-  // Standard COM port addresses and interrupt lines, COM1 to COM4.
-  static constexpr std::uint16_t comAddress[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-  static constexpr int comIrq[4] = {4, 3, 4, 3};
   // Time charged for a port access, a clock read and an input poll.
   static constexpr Micros portAccessCost = 1;
   static constexpr Micros clockReadCost = 1;

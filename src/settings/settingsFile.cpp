@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
+#include "support/littleEndian.h"
+
 namespace settings {
 namespace {
-
-void putWord(SettingsBytes& bytes, int offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint16_t getWord(const SettingsBytes& bytes, int offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
 
 void putField(SettingsBytes& bytes, int offset, const TextField& field) {
   std::copy(field.begin(), field.end(), bytes.begin() + offset);
@@ -29,14 +22,14 @@ TextField getField(const SettingsBytes& bytes, int offset) {
 SettingsBytes encodeSettingsFile(const SettingsFile& file) {
   namespace at = settingsLayout;
   SettingsBytes bytes{};
-  putWord(bytes, at::screenMaxX, static_cast<std::uint16_t>(file.screenMaxX));
-  putWord(bytes, at::screenMaxY, static_cast<std::uint16_t>(file.screenMaxY));
-  putWord(bytes, at::colourMode, static_cast<std::uint16_t>(file.colourMode));
-  putWord(bytes, at::selectedPort, static_cast<std::uint16_t>(file.selectedPort));
-  putWord(bytes, at::graphicsMode, static_cast<std::uint16_t>(file.graphicsMode));
+  support::writeWord(bytes, at::screenMaxX, static_cast<std::uint16_t>(file.screenMaxX));
+  support::writeWord(bytes, at::screenMaxY, static_cast<std::uint16_t>(file.screenMaxY));
+  support::writeWord(bytes, at::colourMode, static_cast<std::uint16_t>(file.colourMode));
+  support::writeWord(bytes, at::selectedPort, static_cast<std::uint16_t>(file.selectedPort));
+  support::writeWord(bytes, at::graphicsMode, static_cast<std::uint16_t>(file.graphicsMode));
   for (int i = 0; i < 4; ++i) {
-    putWord(bytes, at::portAddress + 2 * i, file.portAddress[i]);
-    putWord(bytes, at::portIrq + 2 * i, static_cast<std::uint16_t>(file.portIrq[i]));
+    support::writeWord(bytes, at::portAddress + 2 * i, file.portAddress[i]);
+    support::writeWord(bytes, at::portIrq + 2 * i, static_cast<std::uint16_t>(file.portIrq[i]));
   }
   putField(bytes, at::accessPassword, file.accessPassword);
   putField(bytes, at::spareText1, file.spareText1);
@@ -47,14 +40,14 @@ SettingsBytes encodeSettingsFile(const SettingsFile& file) {
 SettingsFile decodeSettingsFile(const SettingsBytes& bytes) {
   namespace at = settingsLayout;
   SettingsFile file;
-  file.screenMaxX = static_cast<std::int16_t>(getWord(bytes, at::screenMaxX));
-  file.screenMaxY = static_cast<std::int16_t>(getWord(bytes, at::screenMaxY));
-  file.colourMode = static_cast<std::int16_t>(getWord(bytes, at::colourMode));
-  file.selectedPort = static_cast<std::int16_t>(getWord(bytes, at::selectedPort));
-  file.graphicsMode = static_cast<std::int16_t>(getWord(bytes, at::graphicsMode));
+  file.screenMaxX = static_cast<std::int16_t>(support::readWord(bytes, at::screenMaxX));
+  file.screenMaxY = static_cast<std::int16_t>(support::readWord(bytes, at::screenMaxY));
+  file.colourMode = static_cast<std::int16_t>(support::readWord(bytes, at::colourMode));
+  file.selectedPort = static_cast<std::int16_t>(support::readWord(bytes, at::selectedPort));
+  file.graphicsMode = static_cast<std::int16_t>(support::readWord(bytes, at::graphicsMode));
   for (int i = 0; i < 4; ++i) {
-    file.portAddress[i] = getWord(bytes, at::portAddress + 2 * i);
-    file.portIrq[i] = static_cast<std::int16_t>(getWord(bytes, at::portIrq + 2 * i));
+    file.portAddress[i] = support::readWord(bytes, at::portAddress + 2 * i);
+    file.portIrq[i] = static_cast<std::int16_t>(support::readWord(bytes, at::portIrq + 2 * i));
   }
   file.accessPassword = getField(bytes, at::accessPassword);
   file.spareText1 = getField(bytes, at::spareText1);

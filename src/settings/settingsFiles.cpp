@@ -5,9 +5,11 @@
 
 #include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
 #include "settings/accessPassword.h"
 #include "settings/settings.h"
 #include "settings/settingsFile.h"
+#include "support/exitCodes.h"
 #include "text/textTable.h"
 
 namespace settings {
@@ -124,8 +126,9 @@ void writeSettingsFile() {
 void settingsFileMissing() {
   Settings* settings = Settings::current();
   if (settings && settings->shutdownScreenHook) settings->shutdownScreenHook();
-  for (int n = 243; n <= 246; ++n) pc::writeStderr(text::text(n));
-  pc::exitProcess(255);
+  std::string message;
+  for (int n = 243; n <= 246; ++n) message += text::text(n);
+  pc::fatalExit(message, exitCode::console::startupFailure);
 }
 
 }  // namespace settings

@@ -1,9 +1,11 @@
 #include "text/languageFile.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
+#include "support/ownedFile.h"
 
 namespace text {
 
@@ -131,10 +133,6 @@ class LanguageReader {
   int line_ = 1;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 std::optional<std::string> readLanguageFile(std::FILE* file, TextTable& table) {
@@ -142,14 +140,11 @@ std::optional<std::string> readLanguageFile(std::FILE* file, TextTable& table) {
 }
 
 void loadLanguageFile(TextTable& table) {
-  std::unique_ptr<std::FILE, FileCloser> file(pc::dosOpen(languageFileName, "r"));
+  support::OwnedFile file(pc::dosOpen(languageFileName, "r"));
   std::optional<std::string> fault = openFailureMessage;
   if (file) fault = readLanguageFile(file.get(), table);
   file.reset();
-  if (fault) {
-    pc::writeStdout(*fault);
-    pc::exitProcess(1);
-  }
+  if (fault) pc::fatalExit(*fault, exitCode::console::failure, pc::MessageStream::standardOutput);
 }
 
 }  // namespace text

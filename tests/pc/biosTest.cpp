@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/comPorts.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -110,7 +111,7 @@ TEST(BiosDataArea, SerialTableListsEveryPortTheMachineHas) {
 TEST(SerialPorts, APortWithoutALineSendsNowhereAndReceivesNothing) {
   Fixture f;
   ASSERT_NE(f.machine.com(1), nullptr);
-  const std::uint16_t com1 = pc::Machine::comAddress[0];
+  const std::uint16_t com1 = pc::comAddress[0];
   pc::outportb(com1 + pc::Uart8250::LCR, 0x83);
   pc::outportb(com1 + pc::Uart8250::RBR_THR, 0x0C);
   pc::outportb(com1 + pc::Uart8250::IER, 0x00);

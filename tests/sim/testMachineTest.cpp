@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pc/bgi.h"
+#include "pc/comPorts.h"
 #include "pc/dos.h"
 #include "sim/png.h"
 #include "sim/testMachine.h"
@@ -68,7 +69,7 @@ TEST(TestMachine, HasTheSerialPortsUpToTheHighestAttached) {
     EXPECT_EQ(tm.machine().serialPorts(), c.ports) << c.configured << " configured, COM" << c.attached;
     for (int n = 1; n <= 4; ++n) {
       EXPECT_EQ(pc::peek(0x40, static_cast<std::uint16_t>(2 * (n - 1))),
-                n <= c.ports ? pc::Machine::comAddress[n - 1] : 0)
+                n <= c.ports ? pc::comAddress[n - 1] : 0)
           << "COM" << n << " with " << c.configured << " configured, COM" << c.attached;
       EXPECT_EQ(tm.serial(n) != nullptr, n == c.attached) << "COM" << n;
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/dialogs/listBox.h"
 
 // The two list dialogs the program's settings use: the choice list with OK
@@ -11,11 +12,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int okText = 225;
-constexpr int cancelText = 228;
-constexpr int changeText = 229;
-constexpr int doneText = 230;
 
 // Runs one list dialog to its end. Pre: the box is current and closed.
 int runList(ListBox& box, const char* title, const char (*items)[listItemSize], int count, int width,
@@ -35,8 +31,8 @@ int runList(ListBox& box, const char* title, const char (*items)[listItemSize], 
 int choiceList(const char* title, const char (*items)[listItemSize], int count, int width, int initial) {
   ListBox& box = ListBox::current();
   if (box.open) return listCancelled;
-  box.firstLabel = text::text(okText);
-  box.secondLabel = text::text(cancelText);
+  box.firstLabel = text::text(dialogText::ok);
+  box.secondLabel = text::text(dialogText::cancel);
   // The list is widened so that the title fits above it.
   const int labels = static_cast<int>(std::max(std::strlen(box.firstLabel), std::strlen(box.secondLabel)));
   const int titleLength = static_cast<int>(std::strlen(title));
@@ -48,8 +44,8 @@ int choiceList(const char* title, const char (*items)[listItemSize], int count, 
 int editList(const char* title, const char (*items)[listItemSize], int count, int width, int initial) {
   ListBox& box = ListBox::current();
   if (box.open) return listCancelled;
-  box.firstLabel = text::text(changeText);
-  box.secondLabel = text::text(doneText);
+  box.firstLabel = text::text(dialogText::change);
+  box.secondLabel = text::text(dialogText::done);
   box.editHints = true;
   return runList(box, title, items, count, width, initial);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pc/keyboard.h"
+
 // The frame every dialog of the toolkit shares: the centred pop-up area, the
 // status-line hint shown while it is up, the placement of its push buttons and
 // the pieces of its polling loop. The list boxes and the settings form use it
@@ -81,8 +83,8 @@ constexpr unsigned flashMilliseconds = 100;
 int waitForAnswer(const ButtonPair& buttons);
 
 // Keys every dialog knows.
-constexpr int enterKey = 13;
-constexpr int escapeKey = 27;
-constexpr int backspaceKey = 8;
+constexpr int enterKey = pc::Keyboard::ENTER;
+constexpr int escapeKey = pc::Keyboard::ESC;
+constexpr int backspaceKey = pc::Keyboard::BACKSPACE;
 
 }  // namespace ui

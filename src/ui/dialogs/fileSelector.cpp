@@ -6,15 +6,13 @@
 
 #include "pc/dos.h"
 #include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/dialogs/listBox.h"
 #include "ui/dialogs/listBoxDraw.h"
 
 namespace ui {
 
 namespace {
-
-constexpr int okText = 225;
-constexpr int cancelText = 228;
 
 // The list is this many characters wide: a padded 8.3 name, or a drive or
 // directory entry.
@@ -101,8 +99,8 @@ const char* chooseFile(const char* title, const char* filter) {
   ListBox& box = ListBox::current();
   if (box.open) return nullptr;
   std::string dir = pc::machine().dos().currentDirectory().substr(0, selectorDirectoryLimit);
-  box.firstLabel = text::text(okText);
-  box.secondLabel = text::text(cancelText);
+  box.firstLabel = text::text(dialogText::ok);
+  box.secondLabel = text::text(dialogText::cancel);
   box.editHints = false;
   showDirectory(box, dir, filter);
   openListBox(title, selectorWidth, 1);

@@ -5,6 +5,7 @@
 
 #include "pc/bgi.h"
 #include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/dialogs/listBoxDraw.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
@@ -12,9 +13,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int okText = 225;
-constexpr int cancelText = 228;
 
 // The status hints: five texts joined by the up and down arrow characters
 // when the scroll arrows are shown, three without them.
@@ -111,8 +109,8 @@ void setListItems(const char (*items)[listItemSize], int count, int initial) {
 void openListBox(const char* title, int width, int forceArrows) {
   ListBox& box = ListBox::current();
   if (box.open) return;
-  if (!box.firstLabel) box.firstLabel = text::text(okText);
-  if (!box.secondLabel) box.secondLabel = text::text(cancelText);
+  if (!box.firstLabel) box.firstLabel = text::text(dialogText::ok);
+  if (!box.secondLabel) box.secondLabel = text::text(dialogText::cancel);
   chooseRowsAndArrows(box, forceArrows != 0);
   composeHint(box);
 

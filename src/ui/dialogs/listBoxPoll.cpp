@@ -1,5 +1,6 @@
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/keyboard.h"
 #include "ui/dialogs/listBox.h"
 #include "ui/dialogs/listBoxDraw.h"
 #include "ui/input/input.h"
@@ -9,10 +10,10 @@ namespace ui {
 namespace {
 
 // Extended keys of the list box.
-constexpr int lineUpKey = 72;
-constexpr int lineDownKey = 80;
-constexpr int pageUpKey = 73;
-constexpr int pageDownKey = 81;
+constexpr int lineUpKey = pc::Keyboard::UP;
+constexpr int lineDownKey = pc::Keyboard::DOWN;
+constexpr int pageUpKey = pc::Keyboard::PGUP;
+constexpr int pageDownKey = pc::Keyboard::PGDN;
 
 // How long a move or a key's button press shows before the next step.
 constexpr unsigned stepMilliseconds = 100;

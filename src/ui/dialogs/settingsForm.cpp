@@ -5,6 +5,7 @@
 
 #include "pc/bgi.h"
 #include "text/textTable.h"
+#include "ui/dialogs/dialogTexts.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
 #include "ui/windows/popupArea.h"
@@ -13,9 +14,6 @@ namespace ui {
 
 namespace {
 
-constexpr int okText = 225;
-constexpr int cancelText = 228;
-constexpr int changeText = 229;
 // The status hint: TEXT 433, the row count, TEXT 434.
 constexpr int hintBeforeCount = 433;
 constexpr int hintAfterCount = 434;
@@ -54,7 +52,7 @@ void layOut(SettingsForm& form, int buttonWidth) {
     w = pc::getmaxx() - 6;
   }
   form.frame = centredFrame(w, h);
-  const int changeWidth = pc::textwidth(text::text(changeText));
+  const int changeWidth = pc::textwidth(text::text(dialogText::change));
   form.labelX = form.frame.x1 + 35;
   form.valueX = form.labelX + labelW + 10;
   form.rowButtonWidth = changeWidth + 15;
@@ -108,8 +106,8 @@ int addFormRow(const char* label, const char* value, FormAction action) {
 void openSettingsForm(const char* title) {
   SettingsForm& form = SettingsForm::current();
   if (form.open) return;
-  const char* ok = text::text(okText);
-  const char* cancel = text::text(cancelText);
+  const char* ok = text::text(dialogText::ok);
+  const char* cancel = text::text(dialogText::cancel);
   const int bw = std::max(pc::textwidth(cancel), pc::textwidth(ok)) + 15;
   layOut(form, bw);
   form.drawnRows = form.rowCount;
@@ -132,7 +130,7 @@ void openSettingsForm(const char* title) {
     FormRow& row = form.rows[k];
     if (row.button < 0) {
       row.button = createButton(form.rowButtonX, rowBaseline(form, k) - 11, form.rowButtonWidth,
-                                text::text(changeText), 1);
+                                text::text(dialogText::change), 1);
     }
   }
   const int middle = f.x1 + f.width() / 2;

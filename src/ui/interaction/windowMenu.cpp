@@ -5,6 +5,7 @@
 #include "ui/dialogs/listBox.h"
 #include "ui/interaction/windowInteraction.h"
 #include "ui/menus/menus.h"
+#include "ui/menus/textEntries.h"
 #include "ui/windows/windowManager.h"
 
 namespace ui {
@@ -24,18 +25,8 @@ constexpr int moveText = 15;
 const WindowRecord& rec(int i) { return windowTable()[i]; }
 bool isOpen(int i) { return rec(i).open == 1; }
 
-// Adds entry n to the window menu when MENU n is not empty; returns its id,
-// or -1 when it was not added. `spec` keeps the last entry's fields, so that a
-// separator can be added as that entry with the empty text.
-int addEntry(MenuItemSpec& spec, int n, MenuHandler handler) {
-  if (text::menu(n)[0] == '\0') return -1;
-  spec.text = text::menu(n);
-  spec.hotLetter = static_cast<std::uint8_t>(text::keys(n));
-  spec.quickHelp = text::qhlp(n);
-  spec.onCommand = handler;
-  return addMenuEntry(spec);
-}
-
+// The window menu's separator is its last entry again with the empty text:
+// addTextEntry leaves that entry's fields in `spec`.
 void addSeparator(MenuItemSpec& spec) {
   spec.text = "";
   addMenuEntry(spec);
@@ -98,15 +89,15 @@ void buildWindowMenu() {
   spec.flags = menuFlag::command | menuFlag::enabled;
   spec.parentId = static_cast<std::uint16_t>(titleId);
   spec.accelerator = 0;
-  s.openEntry = addEntry(spec, openText, openWindowCommand);
-  s.closeEntry = addEntry(spec, closeText, closeWindowCommand);
+  s.openEntry = addTextEntry(spec, openText, openWindowCommand);
+  s.closeEntry = addTextEntry(spec, closeText, closeWindowCommand);
   if (text::menu(openText)[0] || text::menu(closeText)[0]) addSeparator(spec);
-  s.frontEntry = addEntry(spec, frontText, frontWindowCommand);
+  s.frontEntry = addTextEntry(spec, frontText, frontWindowCommand);
   if (text::menu(frontText)[0]) addSeparator(spec);
-  s.maximizeEntry = addEntry(spec, maximizeText, maximizeWindowCommand);
-  s.sizeEntry = addEntry(spec, sizeText, sizeWindowCommand);
+  s.maximizeEntry = addTextEntry(spec, maximizeText, maximizeWindowCommand);
+  s.sizeEntry = addTextEntry(spec, sizeText, sizeWindowCommand);
   if (text::menu(maximizeText)[0] || text::menu(sizeText)[0]) addSeparator(spec);
-  s.moveEntry = addEntry(spec, moveText, moveWindowCommand);
+  s.moveEntry = addTextEntry(spec, moveText, moveWindowCommand);
 }
 
 void updateWindowMenu() {

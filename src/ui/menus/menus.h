@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/keyboard.h"
 #include "support/currentObject.h"
 
 // The menu system: the menu bar below the title line, the pull-down lists of
@@ -36,13 +37,13 @@ constexpr std::uint8_t enabled = 0x08;        // entries only
 // Extended key codes the menus act on, and the code menuKeyboard receives
 // with an ordinary key.
 namespace menuKey {
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int up = 72;
-constexpr int down = 80;
-constexpr int left = 75;
-constexpr int right = 77;
-constexpr int screenDump = 166;
+constexpr int enter = pc::Keyboard::ENTER;
+constexpr int escape = pc::Keyboard::ESC;
+constexpr int up = pc::Keyboard::UP;
+constexpr int down = pc::Keyboard::DOWN;
+constexpr int left = pc::Keyboard::LEFT;
+constexpr int right = pc::Keyboard::RIGHT;
+constexpr int screenDump = pc::Keyboard::ALT_KEYPAD_ENTER;
 constexpr int ordinary = 255;
 }  // namespace menuKey
 

@@ -1,10 +1,12 @@
 #include "ui/windows/saveUnder.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "pc/bgi.h"
 #include "pc/dos.h"
+#include "pc/fatalExit.h"
+#include "support/exitCodes.h"
+#include "support/ownedFile.h"
 #include "text/textTable.h"
 
 namespace ui {
@@ -16,17 +18,8 @@ constexpr unsigned blockTooLarge = 0xFFFF;
 // The message shown when a rectangle does not fit a memory buffer.
 constexpr int tooLargeText = 117;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Ends the program because a rectangle cannot be saved in memory.
-[[noreturn]] void saveAreaTooLarge() {
-  pc::closegraph();
-  pc::writeStderr(text::text(tooLargeText));
-  pc::exitProcess(1);
-}
+[[noreturn]] void saveAreaTooLarge() { pc::fatalExit(text::text(tooLargeText), exitCode::console::failure); }
 
 // The level the next save takes: level 1 when it is free, else level 2.
 int freeLevel(const std::array<bool, SaveUnder::levels>& inUse) { return inUse[0] ? 1 : 0; }
@@ -61,7 +54,7 @@ void saveToFile(SaveUnder& store, int left, int top, int right, int bottom) {
   const unsigned length = pc::imagesize(left, top, right, top);
   const int level = freeLevel(store.fileInUse);
   store.stripLength[level] = static_cast<std::uint16_t>(length);
-  File file(pc::dosOpen(swapFileNames[level], "wb"));
+  support::OwnedFile file(pc::dosOpen(swapFileNames[level], "wb"));
   store.fileInUse[level] = true;
   if (!file || length > store.strip.size()) return;
   for (int y = top; y <= bottom; ++y) {
@@ -76,7 +69,7 @@ void saveToFile(SaveUnder& store, int left, int top, int right, int bottom) {
 void restoreFromFile(SaveUnder& store, int left, int top, int bottom) {
   const int level = lastLevel(store.fileInUse);
   if (!store.fileInUse[level]) return;
-  File file(pc::dosOpen(swapFileNames[level], "rb"));
+  support::OwnedFile file(pc::dosOpen(swapFileNames[level], "rb"));
   store.fileInUse[level] = false;
   const std::size_t length = store.stripLength[level];
   if (!file || length > store.strip.size()) return;

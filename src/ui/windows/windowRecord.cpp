@@ -1,16 +1,17 @@
 #include "ui/windows/windowRecord.h"
 
+#include "support/littleEndian.h"
+
 namespace ui {
 namespace {
 
+// The record's fields are signed words.
 void putWord(std::uint8_t* out, int offset, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  out[offset] = static_cast<std::uint8_t>(bits & 0xFF);
-  out[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
+  support::writeWord({out, recordLayout::size}, offset, static_cast<std::uint16_t>(value));
 }
 
 std::int16_t getWord(const std::uint8_t* in, int offset) {
-  return static_cast<std::int16_t>(in[offset] | (in[offset + 1] << 8));
+  return static_cast<std::int16_t>(support::readWord({in, recordLayout::size}, offset));
 }
 
 void putPointerSlot(std::uint8_t* out, int offset) {
