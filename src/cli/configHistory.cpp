@@ -33,7 +33,7 @@ std::string historyFileName(const std::string& exchange) {
     name += plain ? c : '_';
   }
   // No hidden file and no name git would take for something else.
-  if (name.empty() || name[0] == '.' || name[0] == '-') name.insert(0, "_");
+  if (name.empty() || name[0] == '.' || name[0] == '-') name.insert(name.begin(), '_');
   return name + ".IC";
 }
 

@@ -79,7 +79,7 @@ Field field(std::string key, std::string label, std::string text, FieldValue val
 // A line by its number, as the line list names it: "Extension 21", "Trunk 51".
 std::string lineWords(int lineNumber) {
   const int index = config::lineIndexOf(lineNumber);
-  if (index < 0) return "#" + number(lineNumber);
+  if (index < 0) return std::string(1, '#').append(number(lineNumber));
   const bool extension = index < config::firstTrunkIndex;
   return words(extension ? infoText::extensionBefore : infoText::trunkBefore) + number(lineNumber) +
          words(extension ? infoText::extensionAfter : infoText::trunkAfter);

@@ -16,7 +16,9 @@ bool remotelyWanted(std::uint8_t option) {
 }
 
 void put(std::vector<std::uint8_t>& out, std::uint8_t verb, std::uint8_t option) {
-  out.insert(out.end(), {telnet::iac, verb, option});
+  out.push_back(telnet::iac);
+  out.push_back(verb);
+  out.push_back(option);
 }
 
 std::uint8_t parityValue(char parity) {

@@ -24,7 +24,7 @@ std::string layout(const Json& value, int depth, int level) {
   std::string out(1, isObject ? '{' : '[');
   if (value.empty()) return out + (isObject ? '}' : ']');
   const bool broken = level < depth;
-  const std::string indent = broken ? "\n" + std::string(2 * (level + 1), ' ') : std::string();
+  const std::string indent = broken ? std::string(1, '\n').append(2 * (level + 1), ' ') : std::string();
   bool first = true;
   for (auto it = value.begin(); it != value.end(); ++it) {
     out += first ? indent : (broken ? "," + indent : std::string(", "));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,21 +34,26 @@ std::map<std::string, Names> completionOptions() {
   const std::map<std::string, std::string> alone{{"counters", "counters reset"}};
   std::map<std::string, Names> out;
   std::istringstream lines(fileText("completion/pbxcon-cli.bash"));
-  const std::regex label(R"(^( +)([a-z]+)\))"), options(R"(options='([^']*)')");
   std::string line, group, command;
   while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, label)) {
-      command = m[2];
-      if (m[1].length() == 4) {
+    // A case label: spaces, a lower-case word and ")".
+    const std::size_t indent = line.find_first_not_of(' ');
+    const std::size_t close = line.find(')');
+    if (indent != 0 && indent != std::string::npos && close != std::string::npos && close > indent &&
+        std::all_of(line.begin() + indent, line.begin() + close,
+                    [](char c) { return c >= 'a' && c <= 'z'; })) {
+      command = line.substr(indent, close - indent);
+      if (indent == 4) {
         group = command;
         if (alone.contains(command)) command = alone.at(command);
       } else {
         command = group + " " + command;
       }
     }
-    if (std::regex_search(line, m, options)) {
-      std::istringstream names(m[1].str());
+    const std::string key = "options='";
+    if (const std::size_t start = line.find(key); start != std::string::npos) {
+      const std::size_t from = start + key.size();
+      std::istringstream names(line.substr(from, line.find('\'', from) - from));
       for (std::string name; names >> name;) out[command].insert(name);
     }
   }
@@ -89,7 +94,10 @@ TEST(CliOptions, HelpCompletionAndManualOfferWhatEachCommandTakes) {
   for (const auto& [command, names] : completion) every.insert(names.begin(), names.end());
   ASSERT_EQ(completion.size(), 10u) << "fetch to history, with the commands of counters and ledger";
 
-  const std::string manual = std::regex_replace(fileText("man/pbxcon-cli.1"), std::regex(R"(\\-)"), "-");
+  // The manual writes a hyphen as \-.
+  std::string manual = fileText("man/pbxcon-cli.1");
+  for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+    manual.erase(at, 1);
   for (const auto& [command, offered] : completion) {
     SCOPED_TRACE(command);
     EXPECT_EQ(helpOptions(command), offered);
