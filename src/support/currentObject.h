@@ -26,13 +26,14 @@ class CurrentObject {
   CurrentObject(const CurrentObject&) = delete;
   CurrentObject& operator=(const CurrentObject&) = delete;
 
-  void makeCurrent() { slot() = static_cast<T*>(this); }
+  void makeCurrent() { slot() = this; }
   static T& current() {
     if (!slot()) {
       std::fprintf(stderr, "pbxcon: %s was used before it was created\n", T::currentName);
       std::abort();
     }
-    return *slot();
+    // Only a whole T is reached: the slot is read after construction ends.
+    return static_cast<T&>(*slot());
   }
   static bool hasCurrent() { return slot() != nullptr; }
 
@@ -40,12 +41,15 @@ class CurrentObject {
   CurrentObject() { makeCurrent(); }
   explicit CurrentObject(NotCurrentYet) {}
   ~CurrentObject() {
-    if (slot() == static_cast<T*>(this)) slot() = nullptr;
+    if (slot() == this) slot() = nullptr;
   }
 
  private:
-  static T*& slot() {
-    static T* current = nullptr;
+  // The slot holds the base, not a T: the base is filled while T is still
+  // being constructed and emptied once T is gone, when a T pointer to it
+  // would not be valid.
+  static CurrentObject*& slot() {
+    static CurrentObject* current = nullptr;
     return current;
   }
 };
