@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "config/imageLayout.h"
 #include "console/consoleFixture.h"
 #include "pc/machine.h"
+#include "settings/passwordHash.h"
 #include "settings/textField.h"
 #include "support/exchangeLine.h"
 
@@ -36,9 +39,15 @@ inline Bytes wire(const sim::SerialPeer& peer) {
   return out;
 }
 
+// The settings of a console that was used: the password stored hashed, at a
+// cost a test can afford on every run (a password in the older scrambled
+// form would be hashed at the full cost each time the program starts).
 inline settings::SettingsFile storedSettings() {
   settings::SettingsFile stored = apptest::vgaSettings();
-  stored.accessPassword = settings::packText(password);
+  constexpr std::array<std::uint8_t, settings::hashedField::saltSize> salt{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  settings::TextField field;
+  if (!settings::hashPassword(password, 4, salt, field)) throw std::runtime_error("the password could not be hashed");
+  stored.accessPassword = field;
   return stored;
 }
 
