@@ -53,6 +53,8 @@ std::uint8_t Pic8259Pair::requests(int chip) const {
 
 int Pic8259Pair::highestRequest(int chip) const {
   const std::uint8_t requested = requests(chip) & static_cast<std::uint8_t>(~mask_[chip]);
+  // The common case, asked at every port access of a busy loop.
+  if (requested == 0) return -1;
   for (int line = 0; line < 8; ++line) {
     // Fully nested mode: a line in service holds back itself and everything below it.
     if (isr_[chip] & bit(line)) return -1;
