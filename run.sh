@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/installDeps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 # PBXCON_LANGUAGE chooses the texts: en (the default) or de. The console
 # reads default.lgn from the build directory, and the build copies the

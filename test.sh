@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: in the developers'
-# build with the end-to-end tests, and under AddressSanitizer and
-# UndefinedBehaviorSanitizer without them. Between the two it builds the
-# program as a packager does, with its warnings shown.
+# build (the packagers' Release build with the tests) with the end-to-end
+# tests, and under AddressSanitizer and UndefinedBehaviorSanitizer without
+# them.
 #
 # Compiling is most of the time. The test files share one precompiled header,
 # and with ccache (installDeps.sh installs it) a fresh clone, wherever it is,
@@ -13,8 +13,22 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPBXCON_WERROR=ON
+# Where the time goes: each step's seconds, printed as it ends.
+stepStart=$SECONDS
+step() {
+  echo "--- $1: $((SECONDS - stepStart)) s"
+  stepStart=$SECONDS
+}
+
+# The developers' build is the Release build a packager makes (optimised
+# furthest, where the compiler sees most and warns about most), with warnings
+# as errors and the tests. The tests' own code is compiled unoptimised: it
+# compiles in less than half the time, and the program it tests is built as
+# it ships.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPBXCON_WERROR=ON \
+  -DPBXCON_TEST_CODE_OPTIONS=-O0
 cmake --build build -j "$jobs"
+step "developers' build"
 
 # The end-to-end tests talk to the simulated exchange at the console's own
 # pace (40 ms before every byte) and spend most of their time waiting: they
@@ -26,25 +40,22 @@ e2e=$!
 trap 'kill "$e2e" 2>/dev/null || true' EXIT
 
 ctest --test-dir build --output-on-failure -j "$jobs" -LE e2e
+step "developers' tests"
 
-# The Release build packagers make: optimised further, where the compiler
-# sees more and warns about more. Warnings are shown, not errors, as a
-# packager's compiler may be newer than ours. It builds what a packager ships
-# and no tests: compiling the tests once more at this level would cost as much
-# as the rest of this script, and every test runs in the two other builds.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPBXCON_WERROR=OFF \
-  -DPBXCON_TESTS=OFF -DPBXCON_BENCH=OFF
-cmake --build build-release -j "$jobs"
-
-# The sanitizers' own advice: -O1 keeps every check; these tests ran in 111 s
-# against 188 s at -O0, for more compiling in a build without the cache.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON -DPBXCON_BENCH=OFF
+# The sanitizers' own advice: -O1 keeps every check, and the tests run in
+# about half the time they take at -O0. Line tables (-g1) are all their
+# reports need. The tests' own code is again unoptimised, as it compiles in
+# about half the time and the tests spend little of theirs in it.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON -DPBXCON_BENCH=OFF
 cmake --build build-asan -j "$jobs"
+step "sanitizer build"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+step "sanitizer tests"
 
 e2eResult=0
 wait "$e2e" || e2eResult=$?
 trap - EXIT
+step "end-to-end tests (the rest of their time)"
 cat "$e2eLog"
 exit "$e2eResult"

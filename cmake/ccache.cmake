@@ -21,9 +21,13 @@ if(PBXCON_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     #
     # Where a precompiled header has a checksum file beside it (the tests'
     # has), the checksum is hashed instead of the header (CCACHE_PCH_EXTSUM).
+    #
+    # The headers a file read are taken from the compiler's own dependency
+    # file (CCACHE_DEPEND) rather than from a run of the preprocessor before
+    # each compilation, which a build with an empty cache paid for every file.
     set(CMAKE_CXX_COMPILER_LAUNCHER
         env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1 CCACHE_DEPEND=1
         ${PBXCON_CCACHE_PROGRAM})
   endif()
 endif()
