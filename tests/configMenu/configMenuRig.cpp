@@ -1,13 +1,14 @@
 #include "configMenuRig.h"
 
-#include <cstdio>
-#include <stdexcept>
+#include <string>
 
 #include "pc/bgi.h"
-#include "support/testPaths.h"
-#include "text/languageFile.h"
 #include "ui/display/colourSchemes.h"
+#include "ui/input/input.h"
+#include "ui/menus/menus.h"
 #include "ui/windows/popupArea.h"
+#include "ui/windows/saveUnder.h"
+#include "ui/windows/windowManager.h"
 
 namespace configMenu::test {
 
@@ -16,15 +17,6 @@ namespace {
 // The settings file the password changes write to, beside the program.
 constexpr const char* settingsFileName = "PBXCON.CFG";
 constexpr int settingsFileSize = 122;
-
-void startGraphics() {
-  int driver = pc::DETECT, mode = 0;
-  pc::initgraph(&driver, &mode);
-  pc::setgraphmode(pc::VGAMED);
-  ui::selectColourScheme(1);
-  ui::applyTextSettings();
-  ui::updateDesktopArea();
-}
 
 int addWindow(const char* title, int x) {
   ui::WindowSpec spec;
@@ -42,18 +34,8 @@ int addWindow(const char* title, int x) {
 
 }  // namespace
 
-void loadEnglish(text::TextTable& table) {
-  const std::string path = sourceDir() + "/lang/english.lgn";
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) throw std::runtime_error("cannot read " + path);
-  const auto fault = text::readLanguageFile(file, table);
-  std::fclose(file);
-  if (fault) throw std::runtime_error("english.lgn: " + *fault);
-}
-
 ConfigMenuTest::ConfigMenuTest() {
   machine();
-  texts.makeCurrent();
   loadEnglish(texts);
   settings.passwordCost = 4;
   machine().writeFile(settingsFileName, std::string(settingsFileSize, '\0'));
@@ -81,7 +63,7 @@ void ConfigMenuTest::smallExchange(int lines, int major, int minor) {
 
 sim::Driver& ConfigMenuTest::start() {
   return startProgram([this] {
-    startGraphics();
+    uiTest::startGraphics(pc::VGAMED, 1);
     ui::initSaveUnder();
     ui::allocWindowTables();
     ui::allocMenuTable();

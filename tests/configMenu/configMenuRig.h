@@ -15,14 +15,8 @@
 #include "sim/serialPeer.h"
 #include "support/programFixture.h"
 #include "text/textTable.h"
-#include "ui/dialogs/dialogs.h"
-#include "ui/dialogs/listBox.h"
-#include "ui/display/display.h"
-#include "ui/input/input.h"
-#include "ui/menus/menus.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/popupArea.h"
-#include "ui/windows/saveUnder.h"
-#include "ui/windows/windowManager.h"
 
 namespace configMenu::test {
 
@@ -30,17 +24,16 @@ namespace configMenu::test {
 constexpr std::uint8_t enter = 13, escape = 27;
 constexpr std::uint8_t downKey = 80;
 
-// The shipped English texts, read into `table`.
-void loadEnglish(text::TextTable& table);
+using uiTest::loadEnglish;
 
-// The exchange menu on the toolkit, as the console shows it: the English
-// texts, a menu bar with a file title (whose load and save entries the
+// The exchange menu on the shared toolkit rig, as the console shows it: the
+// English texts, a menu bar with a file title (whose load and save entries the
 // login enables) and the exchange menu, the call-charge window (0) and the
 // configuration window (1), both open, the session's link open on COM1 with
 // a peer at its far end, and a main loop that hands keys and presses to the
 // menus. No tick runs. Tests change the texts, the image and the password
 // before start() and act as the user afterwards.
-class ConfigMenuTest : public support::ProgramFixture {
+class ConfigMenuTest : public support::ProgramFixture, public uiTest::ToolkitRig {
  protected:
   ConfigMenuTest();
   ~ConfigMenuTest() override;
@@ -76,15 +69,7 @@ class ConfigMenuTest : public support::ProgramFixture {
   // A text of the English table.
   std::string englishText(int n) const { return texts.get(text::Category::text, n); }
 
-  text::TextTable texts;
-  ui::Display display;
-  ui::Input input;
-  ui::WindowManager windows;
-  ui::SaveUnder store;
   settings::Settings settings;
-  ui::Menus menus;
-  ui::Dialogs dialogs;
-  ui::ListBox listBox;
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};

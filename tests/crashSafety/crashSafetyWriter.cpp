@@ -44,17 +44,16 @@
 #include "sim/testMachine.h"
 #include "support/quietScreen.h"
 #include "text/textTable.h"
-#include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
-#include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "ui/windows/windowManager.h"
 
 namespace {
 
-// What the program has up when it saves: graphics, the window tables, the
-// dialogs, the texts, the image, the session and the charges.
-struct Program {
+// What the program has up when it saves: graphics, the toolkit with window
+// tables of its own, the texts, the image, the session and the charges.
+struct Program : uiTest::ToolkitRig {
   explicit Program(const std::filesystem::path& directory) {
     tm.machine().dos().mapDrive('C', directory);
     int driver = pc::VGA, mode = pc::VGAMED;
@@ -62,7 +61,6 @@ struct Program {
     ui::setGraphDriver(driver, mode);
     windows.windowTable = windowTable.data();
     windows.storedLayout = storedLayout.data();
-    texts.makeCurrent();
     ui::initSaveUnder();
     session.programDirectory = "C:\\";
     // The file is A.IC wherever the session asks for one.
@@ -78,14 +76,8 @@ struct Program {
   }
 
   sim::TestMachine tm;
-  text::TextTable texts;
-  ui::Display display;
-  ui::Input input;
   std::array<ui::WindowRecord, ui::maxWindows> windowTable{};
   std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
-  ui::WindowManager windows;
-  ui::SaveUnder store;
-  ui::Dialogs dialogs;
   settings::Settings settings;
   settingsMenu::ConsoleSettingsScreen settingsScreen;
   config::ExchangeImage image;

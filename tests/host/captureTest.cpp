@@ -18,6 +18,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/saveUnder.h"
 #include "virtualDisplay.h"
 
@@ -224,15 +225,10 @@ TEST_F(CaptureTest, TheMiddleButtonTypesThePrimarySelectionAndClicksNothing) {
 // Enter typed after it).
 TEST_F(CaptureTest, APasteIntoAnEntryFieldBecomesItsText) {
   start(pc::Adapter::vga, pc::VGA, pc::VGAMED);
-  text::TextTable texts;
-  texts.makeCurrent();
+  uiTest::ToolkitRig kit;
   for (const auto& [n, s] : {std::pair{225, "OK"}, std::pair{228, "Cancel"}}) {
-    texts.set(text::Category::text, n, s);
+    kit.texts.set(text::Category::text, n, s);
   }
-  ui::Display display;
-  ui::Input input;
-  ui::SaveUnder store;
-  ui::Dialogs dialogs;
   ui::selectColourScheme(1);
   ui::applyTextSettings();
   ASSERT_NE(ui::initSaveUnder(), 0);

@@ -1,11 +1,8 @@
 #include "gridFixture.h"
 
-#include <cstdio>
-#include <stdexcept>
-
 #include "pc/bgi.h"
-#include "support/testPaths.h"
-#include "text/languageFile.h"
+#include "text/textTable.h"
+#include "ui/windows/windowManager.h"
 #include "ui/windows/windowRecord.h"
 
 namespace lineGrid::test {
@@ -16,15 +13,6 @@ sim::TestMachineConfig withoutMouse() {
   sim::TestMachineConfig config;
   config.mouseInstalled = false;
   return config;
-}
-
-void loadEnglish(text::TextTable& table) {
-  const std::string path = sourceDir() + "/lang/english.lgn";
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) throw std::runtime_error("cannot read " + path);
-  const auto fault = text::readLanguageFile(file, table);
-  std::fclose(file);
-  if (fault) throw std::runtime_error("english.lgn: " + *fault);
 }
 
 int openWindow(const char* title, ui::ClickHandler click, ui::PaintHandler paint, int x, int y, int width,
@@ -48,14 +36,8 @@ int openWindow(const char* title, ui::ClickHandler click, ui::PaintHandler paint
 }  // namespace
 
 GridTest::GridTest() : tm(withoutMouse()) {
-  loadEnglish(texts);
-  texts.makeCurrent();
-  int driver = pc::DETECT, mode = 0;
-  pc::initgraph(&driver, &mode);
-  pc::setgraphmode(pc::VGAHI);
-  ui::selectColourScheme(1);
-  ui::applyTextSettings();
-  ui::updateDesktopArea();
+  uiTest::loadEnglish(texts);
+  uiTest::startGraphics(pc::VGAHI, 1);
   EXPECT_EQ(ui::allocWindowTables(), 1);
   setExchange({});
 }

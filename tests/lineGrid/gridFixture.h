@@ -9,11 +9,7 @@
 #include "link/link.h"
 #include "session/session.h"
 #include "sim/testMachine.h"
-#include "text/textTable.h"
-#include "ui/display/display.h"
-#include "ui/input/input.h"
-#include "ui/windows/saveUnder.h"
-#include "ui/windows/windowManager.h"
+#include "ui/toolkitRig.h"
 
 namespace lineGrid::test {
 
@@ -27,10 +23,10 @@ struct Exchange {
   int versionMinor = 10;
 };
 
-// A test machine in the 640 x 480 mode with the English texts, the display,
-// window manager and session state the grids work on, and the grids
-// themselves; windows are opened by the test. Colour scheme 1.
-class GridTest : public testing::Test {
+// A test machine in the 640 x 480 mode with the English texts, the toolkit
+// and session state the grids work on, and the grids themselves; windows are
+// opened by the test. Colour scheme 1.
+class GridTest : public testing::Test, public uiTest::ToolkitRig {
  protected:
   GridTest();
 
@@ -63,11 +59,6 @@ class GridTest : public testing::Test {
   bool colourIn(int window, int left, int top, int right, int bottom, int colour) const;
 
   sim::TestMachine tm;
-  text::TextTable texts;
-  ui::Display display;
-  ui::Input input;
-  ui::SaveUnder store;
-  ui::WindowManager windows;
   config::ExchangeImage image;
   serial::Link link;
   session::Session session{image, link};

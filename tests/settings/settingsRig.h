@@ -13,6 +13,7 @@
 #include "sim/testMachine.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
+#include "ui/toolkitRig.h"
 #include "ui/windows/windowManager.h"
 
 namespace settingstest {
@@ -28,11 +29,11 @@ inline void fixedSalt(std::span<std::uint8_t> salt) {
 }
 
 // What the program has up when it reads its settings: a test machine with
-// `serialPorts` COM ports, VGA in its 640 x 350 mode with the colour scheme
-// that a colour display starts with, window tables of its own, TEXT 243 to
-// 246, and fresh settings with cheap hashing and a fixed salt that keep the
-// console's screen modes.
-struct Rig {
+// `serialPorts` COM ports, the toolkit with VGA in its 640 x 350 mode and the
+// colour scheme that a colour display starts with, window tables of its own,
+// TEXT 243 to 246, and fresh settings with cheap hashing and a fixed salt
+// that keep the console's screen modes.
+struct Rig : uiTest::ToolkitRig {
   explicit Rig(int serialPorts = 4) {
     for (int n = 1; n <= serialPorts; ++n) tm.attachSerial(n);
     int driver = pc::VGA, mode = pc::VGAMED;
@@ -42,7 +43,6 @@ struct Rig {
     windows.windowTable = windowTable.data();
     windows.storedLayout = storedLayout.data();
     for (int n = 243; n <= 246; ++n) texts.set(text::Category::text, n, "<" + std::to_string(n) + ">");
-    texts.makeCurrent();
     settings.passwordCost = testCost;
     settings.saltSource = fixedSalt;
     settings.screen = &screen;
@@ -51,11 +51,8 @@ struct Rig {
   void read() { settingsMenu::readSettingsFiles(pc::VGA); }
 
   sim::TestMachine tm;
-  text::TextTable texts;
-  ui::Display display;
   std::array<ui::WindowRecord, ui::maxWindows> windowTable{};
   std::array<ui::WindowRecord, ui::maxWindows> storedLayout{};
-  ui::WindowManager windows;
   settings::Settings settings;
   settingsMenu::ConsoleSettingsScreen screen;
 };

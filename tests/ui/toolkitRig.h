@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "pc/bgi.h"
+#include "support/testPaths.h"
+#include "text/languageFile.h"
 #include "text/textTable.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -55,6 +60,17 @@ inline void startGraphics(int mode, int scheme) {
   ui::selectColourScheme(scheme);
   ui::applyTextSettings();
   ui::updateDesktopArea();
+}
+
+// The shipped English texts, read into `table`; a file that cannot be read
+// or parsed throws, naming the fault.
+inline void loadEnglish(text::TextTable& table) {
+  const std::string path = sourceDir() + "/lang/english.lgn";
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) throw std::runtime_error("cannot read " + path);
+  const auto fault = text::readLanguageFile(file, table);
+  std::fclose(file);
+  if (fault) throw std::runtime_error("english.lgn: " + *fault);
 }
 
 }  // namespace uiTest
