@@ -27,12 +27,13 @@ std::string layout(const Json& value, int depth, int level) {
   const std::string indent = broken ? std::string(1, '\n').append(2 * (level + 1), ' ') : std::string();
   bool first = true;
   for (auto it = value.begin(); it != value.end(); ++it) {
-    out += first ? indent : (broken ? "," + indent : std::string(", "));
+    if (!first) out += broken ? "," : ", ";
+    out += indent;
     first = false;
     if (isObject) out += keyText(it.key()) + ": ";
     out += layout(it.value(), depth, level + 1);
   }
-  if (broken) out += "\n" + std::string(2 * level, ' ');
+  if (broken) out.append(1, '\n').append(2 * static_cast<std::size_t>(level), ' ');
   return out + (isObject ? '}' : ']');
 }
 
