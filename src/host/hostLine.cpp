@@ -17,6 +17,10 @@ void closeQuietly(int& fd) {
   fd = -1;
 }
 
+std::string comDeviceMessage(const std::string& name, const std::string& what) {
+  return "COM device " + name + ": " + what;
+}
+
 HostLine::~HostLine() {
   // A reader still running here is left to std::thread's destructor, which
   // ends the program; see the class comment.

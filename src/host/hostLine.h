@@ -85,6 +85,9 @@ class HostLine : public pc::SerialLine {
 
 // Closes `fd` when it is open and marks it closed (-1).
 void closeQuietly(int& fd);
+// The one line every message about a COM port's device or address takes:
+// "COM device NAME: WHAT".
+std::string comDeviceMessage(const std::string& name, const std::string& what);
 
 // Opens the line `name` names: a network address (rfc2217://HOST:PORT or
 // socket://HOST:PORT, an IPv6 host in brackets) or else a device path. On

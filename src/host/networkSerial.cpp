@@ -110,7 +110,7 @@ int connectSocket(const NetworkAddress& address, Clock::time_point deadline, std
 AddressParse parseNetworkAddress(const std::string& text, NetworkAddress& address, std::string& error) {
   if (text.find("://") == std::string::npos) return AddressParse::notAnAddress;
   const auto fail = [&](const std::string& why) {
-    error = "COM device " + text + ": " + why;
+    error = comDeviceMessage(text, why);
     return AddressParse::malformed;
   };
   std::string_view rest = text;
@@ -155,12 +155,12 @@ std::unique_ptr<NetworkSerialLine> NetworkSerialLine::open(const NetworkAddress&
   busy = false;
   std::unique_ptr<NetworkSerialLine> line(new NetworkSerialLine(address));
   if (!line->openStopPipe()) {
-    error = "COM device " + address.text + ": " + std::strerror(errno);
+    error = comDeviceMessage(address.text, std::strerror(errno));
     return nullptr;
   }
   std::string reason;
   if (!line->connect(reason, busy)) {
-    error = "COM device " + address.text + ": " + reason;
+    error = comDeviceMessage(address.text, reason);
     return nullptr;
   }
   return line;
@@ -299,8 +299,8 @@ void NetworkSerialLine::warn(const std::string& key, const std::string& text) {
     if (!warned_.insert(key).second) return;
     warnings_.push_back(text);
   }
-  std::fprintf(stderr, "%s: COM device %s: %s\n", program_invocation_short_name, address_.text.c_str(),
-               text.c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+               comDeviceMessage(address_.text, text).c_str());
 }
 
 std::vector<std::string> NetworkSerialLine::warnings() const {

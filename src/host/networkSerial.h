@@ -61,8 +61,6 @@ class NetworkSerialLine : public HostLine {
   static std::unique_ptr<NetworkSerialLine> openOrWait(const NetworkAddress& address, std::string& error,
                                                        bool& busy);
   ~NetworkSerialLine() override;
-  NetworkSerialLine(const NetworkSerialLine&) = delete;
-  NetworkSerialLine& operator=(const NetworkSerialLine&) = delete;
 
   void transmit(std::uint8_t byte) override;
   // Sent to an rfc2217:// server (only what changed); kept for a connection

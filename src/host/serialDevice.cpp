@@ -76,17 +76,17 @@ constexpr tcflag_t parityMask =
 }  // namespace
 
 std::string HostSerialLine::errorLine(const std::string& path, int errnum) {
-  std::string line = "COM device " + path + ": ";
   switch (errnum) {
     case EACCES:
-      return line + std::strerror(errnum) + " - add your user to the dialout group";
+      return comDeviceMessage(path,
+                              std::string(std::strerror(errnum)) + " - add your user to the dialout group");
     case EBUSY:
     case EWOULDBLOCK:
-      return line + "in use by another program";
+      return comDeviceMessage(path, "in use by another program");
     case ENOTTY:
-      return line + "not a serial device";
+      return comDeviceMessage(path, "not a serial device");
     default:
-      return line + std::strerror(errnum);
+      return comDeviceMessage(path, std::strerror(errnum));
   }
 }
 
@@ -133,12 +133,12 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
   // Owned from here on: the destructor closes the descriptor.
   std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
   if (!line->openStopPipe()) {
-    error = "COM device " + path + ": " + std::strerror(errno);
+    error = comDeviceMessage(path, std::strerror(errno));
     return nullptr;
   }
   std::string reason;
   if (!line->startReading(reason)) {
-    error = "COM device " + path + ": " + reason;
+    error = comDeviceMessage(path, reason);
     return nullptr;
   }
   return line;

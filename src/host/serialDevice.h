@@ -32,8 +32,6 @@ class HostSerialLine : public HostLine {
   // The line open reports for `path` failing with `errnum`.
   static std::string errorLine(const std::string& path, int errnum);
   ~HostSerialLine() override;
-  HostSerialLine(const HostSerialLine&) = delete;
-  HostSerialLine& operator=(const HostSerialLine&) = delete;
 
   // Blocks while the device's output buffer is full; a byte the device does
   // not take within writeTimeoutMs is dropped, as a stalled line loses it.
