@@ -1,10 +1,62 @@
 #include "host/hostLine.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "host/networkSerial.h"
 #include "host/serialDevice.h"
 #include "pc/uart8250.h"
 
 namespace host {
+
+void closeQuietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+std::string comDeviceMessage(const std::string& name, const std::string& what) {
+  return "COM device " + name + ": " + what;
+}
+
+HostLine::~HostLine() {
+  // A reader still running here is left to std::thread's destructor, which
+  // ends the program; see the class comment.
+  if (reader_.joinable()) return;
+  closeQuietly(stopPipe_[0]);
+  closeQuietly(stopPipe_[1]);
+}
+
+bool HostLine::openStopPipe() { return ::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) == 0; }
+
+void HostLine::startReader() {
+  reader_ = std::thread([this] { readLoop(); });
+}
+
+void HostLine::stopReader() {
+  if (!reader_.joinable()) return;
+  const char stop = 0;
+  while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
+  }
+  reader_.join();
+  char drain[16];
+  while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
+  }
+}
+
+HostLine::ReaderWait HostLine::waitForInput(int fd, short& revents) {
+  for (;;) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return ReaderWait::failed;
+    if (fds[1].revents) return ReaderWait::stop;
+    revents = fds[0].revents;
+    return ReaderWait::input;
+  }
+}
 
 void HostLine::setWake(std::function<void()> wake) {
   std::lock_guard<std::mutex> lock(mutex_);

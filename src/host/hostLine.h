@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/backend.h"
@@ -19,8 +20,19 @@ namespace host {
 // A COM port's line on something of the host's (a serial device, a network
 // connection). A reader thread collects received bytes in an inbox; pump moves
 // them into the UART on the program's thread.
+//
+// The reader runs the derived line's readLoop, which uses the derived line's
+// members; those are gone before this base's destructor runs, so every derived
+// destructor calls stopReader first. A reader found still running here is not
+// joined late (a race on freed members) but ends the program at once through
+// std::thread's destructor, so a forgotten stopReader cannot pass unseen.
 class HostLine : public pc::SerialLine {
  public:
+  HostLine() = default;
+  ~HostLine() override;
+  HostLine(const HostLine&) = delete;
+  HostLine& operator=(const HostLine&) = delete;
+
   // Called by the reader thread whenever bytes arrived or the line was lost
   // (the backends wake their event wait with it).
   void setWake(std::function<void()> wake);
@@ -31,16 +43,51 @@ class HostLine : public pc::SerialLine {
   std::vector<std::uint8_t> takeReceived();
 
  protected:
+  // What the reader's wait for input ended with.
+  enum class ReaderWait {
+    stop,   // stopReader asked the reader to end
+    input,  // the descriptor has events (revents says which)
+    failed  // poll failed
+  };
+
   // Pre: called by the reader thread.
   void received(const std::uint8_t* bytes, std::size_t count);
   void wakeProgram();
 
+  // Makes the pipe that tells the reader to stop; false with errno set when
+  // it could not. Pre: called once, before startReader.
+  bool openStopPipe();
+  // Starts a reader thread that runs readLoop; throws std::system_error when
+  // no thread could be started. Pre: no reader runs and the stop pipe is open.
+  void startReader();
+  // Tells the reader to end and waits for it; nothing when none runs. The
+  // reader may have ended by itself (a lost line): a stop signal it did not
+  // take is drained, so that the next reader does not end at once.
+  // Pre: called on the program's thread.
+  void stopReader();
+  // The reader's wait until `fd` has input (or hangs up or fails) or the
+  // reader is told to stop; a stop wins over input that came with it.
+  // Interrupted waits are taken up again. Pre: called by the reader thread.
+  ReaderWait waitForInput(int fd, short& revents);
+
  private:
+  // Runs on the reader thread until waitForInput says stop or the line is
+  // lost.
+  virtual void readLoop() = 0;
+
+  int stopPipe_[2] = {-1, -1};
+  std::thread reader_;
   std::mutex mutex_;
   std::vector<std::uint8_t> inbox_;
   std::function<void()> wake_;
   std::atomic<bool> hasData_{false};
 };
+
+// Closes `fd` when it is open and marks it closed (-1).
+void closeQuietly(int& fd);
+// The one line every message about a COM port's device or address takes:
+// "COM device NAME: WHAT".
+std::string comDeviceMessage(const std::string& name, const std::string& what);
 
 // Opens the line `name` names: a network address (rfc2217://HOST:PORT or
 // socket://HOST:PORT, an IPv6 host in brackets) or else a device path. On

@@ -1,6 +1,5 @@
 #include "host/networkSerial.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,11 +26,6 @@ constexpr std::size_t refusalTextLimit = 60;
 int millisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
-}
-
-void closeQuietly(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
 }
 
 // Waits for `events` on `fd` until `deadline`; the revents, 0 on time-out.
@@ -116,7 +110,7 @@ int connectSocket(const NetworkAddress& address, Clock::time_point deadline, std
 AddressParse parseNetworkAddress(const std::string& text, NetworkAddress& address, std::string& error) {
   if (text.find("://") == std::string::npos) return AddressParse::notAnAddress;
   const auto fail = [&](const std::string& why) {
-    error = "COM device " + text + ": " + why;
+    error = comDeviceMessage(text, why);
     return AddressParse::malformed;
   };
   std::string_view rest = text;
@@ -160,13 +154,13 @@ std::unique_ptr<NetworkSerialLine> NetworkSerialLine::open(const NetworkAddress&
                                                            bool& busy) {
   busy = false;
   std::unique_ptr<NetworkSerialLine> line(new NetworkSerialLine(address));
-  if (::pipe2(line->stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = "COM device " + address.text + ": " + std::strerror(errno);
+  if (!line->openStopPipe()) {
+    error = comDeviceMessage(address.text, std::strerror(errno));
     return nullptr;
   }
   std::string reason;
   if (!line->connect(reason, busy)) {
-    error = "COM device " + address.text + ": " + reason;
+    error = comDeviceMessage(address.text, reason);
     return nullptr;
   }
   return line;
@@ -177,15 +171,14 @@ std::unique_ptr<NetworkSerialLine> NetworkSerialLine::openOrWait(const NetworkAd
   if (auto line = open(address, error, busy)) return line;
   if (busy) return nullptr;
   std::unique_ptr<NetworkSerialLine> line(new NetworkSerialLine(address));
-  if (::pipe2(line->stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  if (!line->openStopPipe()) return nullptr;
   line->lost_ = true;
   return line;
 }
 
 NetworkSerialLine::~NetworkSerialLine() {
+  // The reader uses this line's members: it ends before they go.
   stopReader();
-  closeQuietly(stopPipe_[0]);
-  closeQuietly(stopPipe_[1]);
   closeQuietly(fd_);
 }
 
@@ -306,8 +299,8 @@ void NetworkSerialLine::warn(const std::string& key, const std::string& text) {
     if (!warned_.insert(key).second) return;
     warnings_.push_back(text);
   }
-  std::fprintf(stderr, "%s: COM device %s: %s\n", program_invocation_short_name, address_.text.c_str(),
-               text.c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+               comDeviceMessage(address_.text, text).c_str());
 }
 
 std::vector<std::string> NetworkSerialLine::warnings() const {
@@ -324,32 +317,13 @@ void NetworkSerialLine::reportRefusals() {
   for (const rfc2217::Refusal& refusal : refusals) warn(refusal.setting, refusal.text);
 }
 
-void NetworkSerialLine::startReader() {
-  reader_ = std::thread([this] { readLoop(); });
-}
-
-// Pre: called on the program's thread. A stop signal the reader did not take
-// (it ended on a dropped connection) is drained, so that the next reader
-// does not end at once.
-void NetworkSerialLine::stopReader() {
-  if (!reader_.joinable()) return;
-  const char stop = 0;
-  while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-  }
-  reader_.join();
-  char drain[16];
-  while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
-  }
-}
-
 void NetworkSerialLine::readLoop() {
   std::uint8_t buffer[1024];
   for (;;) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready > 0 && fds[1].revents) return;
-    if (ready < 0) break;
+    short revents = 0;
+    const ReaderWait wait = waitForInput(fd_, revents);
+    if (wait == ReaderWait::stop) return;
+    if (wait == ReaderWait::failed) break;
     const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0 || !takeIncoming(buffer, static_cast<std::size_t>(n))) break;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/hostLine.h"
@@ -62,8 +61,6 @@ class NetworkSerialLine : public HostLine {
   static std::unique_ptr<NetworkSerialLine> openOrWait(const NetworkAddress& address, std::string& error,
                                                        bool& busy);
   ~NetworkSerialLine() override;
-  NetworkSerialLine(const NetworkSerialLine&) = delete;
-  NetworkSerialLine& operator=(const NetworkSerialLine&) = delete;
 
   void transmit(std::uint8_t byte) override;
   // Sent to an rfc2217:// server (only what changed); kept for a connection
@@ -85,9 +82,7 @@ class NetworkSerialLine : public HostLine {
   // `error` and `busy` set when it could not.
   bool connect(std::string& error, bool& busy);
   bool handshake(std::string& error, bool& busy);
-  void startReader();
-  void stopReader();
-  void readLoop();
+  void readLoop() override;
   // Takes bytes from the server; false when the connection ended.
   bool takeIncoming(const std::uint8_t* bytes, std::size_t count);
   // Pre: sendMutex_ held.
@@ -98,9 +93,7 @@ class NetworkSerialLine : public HostLine {
 
   NetworkAddress address_;
   int fd_ = -1;
-  int stopPipe_[2] = {-1, -1};
   std::atomic<bool> lost_{false};
-  std::thread reader_;
   // Guards the protocol state and the sending side of the connection, which
   // the reader uses to answer the server.
   std::mutex sendMutex_;

@@ -73,25 +73,20 @@ constexpr tcflag_t parityMask =
     PARENB | PARODD;
 #endif
 
-void closeQuietly(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 }  // namespace
 
 std::string HostSerialLine::errorLine(const std::string& path, int errnum) {
-  std::string line = "COM device " + path + ": ";
   switch (errnum) {
     case EACCES:
-      return line + std::strerror(errnum) + " - add your user to the dialout group";
+      return comDeviceMessage(path,
+                              std::string(std::strerror(errnum)) + " - add your user to the dialout group");
     case EBUSY:
     case EWOULDBLOCK:
-      return line + "in use by another program";
+      return comDeviceMessage(path, "in use by another program");
     case ENOTTY:
-      return line + "not a serial device";
+      return comDeviceMessage(path, "not a serial device");
     default:
-      return line + std::strerror(errnum);
+      return comDeviceMessage(path, std::strerror(errnum));
   }
 }
 
@@ -137,13 +132,13 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
   }
   // Owned from here on: the destructor closes the descriptor.
   std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
-  if (::pipe2(line->stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = "COM device " + path + ": " + std::strerror(errno);
+  if (!line->openStopPipe()) {
+    error = comDeviceMessage(path, std::strerror(errno));
     return nullptr;
   }
   std::string reason;
-  if (!line->startReader(reason)) {
-    error = "COM device " + path + ": " + reason;
+  if (!line->startReading(reason)) {
+    error = comDeviceMessage(path, reason);
     return nullptr;
   }
   return line;
@@ -151,10 +146,10 @@ std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, st
 
 HostSerialLine::HostSerialLine(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
-bool HostSerialLine::startReader(std::string& reason) {
+bool HostSerialLine::startReading(std::string& reason) {
   reading_ = true;
   try {
-    reader_ = std::thread([this] { readLoop(); });
+    startReader();
   } catch (const std::system_error& e) {
     reading_ = false;
     reason = e.what();
@@ -163,36 +158,20 @@ bool HostSerialLine::startReader(std::string& reason) {
   return true;
 }
 
-// Pre: called on the program's thread. The reader may have ended already
-// (a lost device); a stop signal it did not take is drained, so that the next
-// reader does not end at once.
-void HostSerialLine::stopReader() {
-  if (!reader_.joinable()) return;
-  const char stop = 0;
-  while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-  }
-  reader_.join();
-  char drain[16];
-  while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
-  }
-}
-
 HostSerialLine::~HostSerialLine() {
+  // The reader uses this line's members: it ends before they go.
   stopReader();
-  closeQuietly(stopPipe_[0]);
-  closeQuietly(stopPipe_[1]);
   closeQuietly(fd_);
 }
 
 void HostSerialLine::readLoop() {
   std::uint8_t buffer[256];
   for (;;) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready > 0 && fds[1].revents) break;
-    bool gone = ready < 0 || (fds[0].revents & (POLLERR | POLLNVAL));
-    if (!gone && (fds[0].revents & (POLLIN | POLLHUP))) {
+    short revents = 0;
+    const ReaderWait wait = waitForInput(fd_, revents);
+    if (wait == ReaderWait::stop) break;
+    bool gone = wait == ReaderWait::failed || (revents & (POLLERR | POLLNVAL));
+    if (!gone && (revents & (POLLIN | POLLHUP))) {
       // A hang-up may leave bytes that arrived before it: read them first;
       // the read after them returns 0 or fails.
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -231,7 +210,7 @@ void HostSerialLine::reopenIfLost() {
   breakOn_ = settingsKnown_ && settings_.breakOn;
   if (breakOn_) ::ioctl(fd_, TIOCSBRK);
   std::string reason;
-  if (!startReader(reason)) lost_ = true;
+  if (!startReading(reason)) lost_ = true;
 }
 
 void HostSerialLine::transmit(std::uint8_t byte) {

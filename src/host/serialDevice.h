@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "host/hostLine.h"
 
@@ -33,8 +32,6 @@ class HostSerialLine : public HostLine {
   // The line open reports for `path` failing with `errnum`.
   static std::string errorLine(const std::string& path, int errnum);
   ~HostSerialLine() override;
-  HostSerialLine(const HostSerialLine&) = delete;
-  HostSerialLine& operator=(const HostSerialLine&) = delete;
 
   // Blocks while the device's output buffer is full; a byte the device does
   // not take within writeTimeoutMs is dropped, as a stalled line loses it.
@@ -67,23 +64,22 @@ class HostSerialLine : public HostLine {
   // Opens and sets up the device raw and exclusively; -1 with errno set on
   // failure.
   static int openDevice(const std::string& path);
-  bool startReader(std::string& reason);
-  void stopReader();
-  void readLoop();
+  // Starts the reader and marks the line as reading; false with `reason`
+  // set when no thread could be started.
+  bool startReading(std::string& reason);
+  void readLoop() override;
   // Opens a lost device again by its path and gives it the line settings
   // and modem lines the program set; nothing when the device is not lost.
   void reopenIfLost();
 
   int fd_;
   std::string path_;
-  int stopPipe_[2] = {-1, -1};
   bool breakOn_ = false;
   // What the program set, for a device opened again.
   bool settingsKnown_ = false;
   pc::LineSettings settings_{};
   std::atomic<bool> lost_{false};
   std::atomic<bool> reading_{false};
-  std::thread reader_;
 };
 
 }  // namespace host
