@@ -97,62 +97,64 @@ std::string onOffWords(bool on) { return words(config::onOffText(on)); }
 // A field as the table names it, with its words and raw value; `base` is
 // where its header or record lies in the file.
 Field field(const ImageField& f, std::size_t base, std::string text, FieldValue value) {
-  return Field{config::fieldKey(f), labelOf(cp437ToUtf8(config::fieldLabel(f))), std::move(text),
-               std::move(value),    f.size == 0 ? 0 : base + f.offset,           f.size};
+  const std::size_t offset = f.size == 0 ? 0 : base + f.offset;
+  const std::string label = labelOf(cp437ToUtf8(config::fieldLabel(f)));
+  return field(config::fieldKey(f), label, std::move(text), std::move(value), offset, f.size);
 }
 
 Field headerField(config::ConstImageHeader h, const ImageField& f) {
   const int byte = f.size == 1 ? h.bytes()[f.offset] : 0;
-  const auto plain = [&](std::string text, FieldValue value) {
+  const auto described = [&f](std::string text, FieldValue value) {
     return field(f, 0, std::move(text), std::move(value));
   };
   switch (f.id) {
     case FieldId::model: {
       const int model = config::exchangeModelOf(h);
-      return plain(cp437ToUtf8(config::modelName(h)), model < 0 ? FieldValue{} : FieldValue{model});
+      return described(cp437ToUtf8(config::modelName(h)), model < 0 ? FieldValue{} : FieldValue{model});
     }
     case FieldId::variant:
-      return plain(valueWords(f.values, h.trunkPositionsPerCard() == 10 ? 1 : 0), byte);
+      return described(valueWords(f.values, h.trunkPositionsPerCard() == 10 ? 1 : 0), byte);
     case FieldId::version: {
       // Minor versions have two decimal digits: 3.05 is not 3.50.
       char minor[8];
       std::snprintf(minor, sizeof minor, "%02d", h.versionMinor());
-      return plain(number(h.versionMajor()) + words(fieldText::versionBetween) + minor + words(f.afterValue),
-                   number(h.versionMajor()) + "." + minor);
+      return described(
+          number(h.versionMajor()) + words(fieldText::versionBetween) + minor + words(f.afterValue),
+          number(h.versionMajor()) + "." + minor);
     }
     case FieldId::languageNumber:
-      return plain(number(h.languageNumber()), static_cast<int>(h.languageNumber()));
+      return described(number(h.languageNumber()), static_cast<int>(h.languageNumber()));
     case FieldId::mode:
-      return plain(valueWords(f.values, h.mode() != 0 ? 1 : 0), byte);
+      return described(valueWords(f.values, h.mode() != 0 ? 1 : 0), byte);
     case FieldId::specialFlag:
-      return plain(onOffWords(h.specialFlag() == 1), byte);
+      return described(onOffWords(h.specialFlag() == 1), byte);
     case FieldId::specialLine:
-      return plain(h.specialLine() == 0 ? valueWords(f.values, 0)
-                                        : lineTitle(h.specialLine() + config::firstExtensionNumber - 1),
-                   byte);
+      return described(h.specialLine() == 0 ? valueWords(f.values, 0)
+                                            : lineTitle(h.specialLine() + config::firstExtensionNumber - 1),
+                       byte);
     case FieldId::targetNumber:
       // The second value text is the four groups that a target of 0 leaves in force.
-      return plain(h.targetNumber() == 0 ? valueWords(f.values, 1) : lineWords(h.targetNumber()), byte);
+      return described(h.targetNumber() == 0 ? valueWords(f.values, 1) : lineWords(h.targetNumber()), byte);
     case FieldId::groupMask:
     case FieldId::slotMask:
-      return plain(maskWords(static_cast<std::uint8_t>(byte), h.lineCount()), byte);
+      return described(maskWords(static_cast<std::uint8_t>(byte), h.lineCount()), byte);
     case FieldId::lineNumberA:
     case FieldId::lineNumberB:
-      return plain(lineWords(byte), byte);
+      return described(lineWords(byte), byte);
     case FieldId::digitsA:
-      return plain(h.digitsA(), h.digitsA());
+      return described(h.digitsA(), h.digitsA());
     case FieldId::digitsB:
-      return plain(h.digitsB(), h.digitsB());
+      return described(h.digitsB(), h.digitsB());
     case FieldId::numberSlot: {
       const std::string digits = h.slotDigits(f.number);
-      return plain(digits, digits);
+      return described(digits, digits);
     }
     case FieldId::exchangeType:
     case FieldId::cardCount:
     case FieldId::lineCount:
     default:
       // The counts that make the model: the number is the word.
-      return plain(number(byte), byte);
+      return described(number(byte), byte);
   }
 }
 
