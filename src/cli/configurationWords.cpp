@@ -10,10 +10,7 @@
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
 #include "config/extensionMasks.h"
-#include "configMenu/lineDialogTexts.h"
-#include "configMenu/menuTexts.h"
-#include "configMenu/modelDialogTexts.h"
-#include "configMenu/slotDialogTexts.h"
+#include "config/imageFields.h"
 #include "support/jsonText.h"
 #include "text/textTable.h"
 
@@ -21,13 +18,10 @@ namespace cli {
 
 namespace {
 
-namespace header = config::header;
 namespace record = config::record;
-namespace infoText = configMenu::textNumber;
-namespace menuNumber = configMenu::menuNumber;
-namespace modelText = configMenu::modelText;
-namespace slotText = configMenu::slotText;
-namespace lineText = configMenu::lineDialog::textNumber;
+namespace fieldText = config::fieldText;
+using config::FieldId;
+using config::ImageField;
 using support::Json;
 
 constexpr std::size_t fileSize = session::configurationFileSize;
@@ -39,7 +33,6 @@ constexpr std::string_view emptyWords = "\"\"";
 constexpr std::string_view gap = "  ";
 
 std::string words(int textNumber) { return cp437ToUtf8(text::text(textNumber)); }
-std::string menuWords(int menuNumber) { return cp437ToUtf8(text::menu(menuNumber)); }
 std::string number(int n) { return std::to_string(n); }
 
 // A field's name as a dialog spells it in a prompt, a row or a menu entry:
@@ -81,13 +74,13 @@ std::string lineWords(int lineNumber) {
   const int index = config::lineIndexOf(lineNumber);
   if (index < 0) return std::string(1, '#').append(number(lineNumber));
   const bool extension = index < config::firstTrunkIndex;
-  return words(extension ? infoText::extensionBefore : infoText::trunkBefore) + number(lineNumber) +
-         words(extension ? infoText::extensionAfter : infoText::trunkAfter);
+  return words(extension ? fieldText::extensionBefore : fieldText::trunkBefore) + number(lineNumber) +
+         words(extension ? fieldText::extensionAfter : fieldText::trunkAfter);
 }
 
 // A line as the special line list and the line settings title name it.
 std::string lineTitle(int lineNumber) {
-  return words(lineText::titleBefore) + number(lineNumber) + words(lineText::titleAfter);
+  return words(fieldText::lineTitleBefore) + number(lineNumber) + words(fieldText::lineTitleAfter);
 }
 
 std::string maskWords(std::uint8_t mask, int lineCount) {
@@ -95,121 +88,118 @@ std::string maskWords(std::uint8_t mask, int lineCount) {
 }
 
 // A value from a row of texts, or the number itself where the row has none.
-std::string valueWords(int firstText, int values, int v) {
-  return v < values ? words(firstText + v) : number(v);
+std::string valueWords(const config::FieldValues& values, int v) {
+  return v < values.count ? words(values.firstText + v) : number(v);
 }
 
-std::string switchWords(int v) { return words(v != 0 ? lineText::switchOn : lineText::switchOff); }
+std::string onOffWords(bool on) { return words(config::onOffText(on)); }
+
+// A field as the table names it, with its words and raw value; `base` is
+// where its header or record lies in the file.
+Field field(const ImageField& f, std::size_t base, std::string text, FieldValue value) {
+  const std::size_t offset = f.size == 0 ? 0 : base + f.offset;
+  const std::string label = labelOf(cp437ToUtf8(config::fieldLabel(f)));
+  return field(config::fieldKey(f), label, std::move(text), std::move(value), offset, f.size);
+}
+
+Field headerField(config::ConstImageHeader h, const ImageField& f) {
+  const int byte = f.size == 1 ? h.bytes()[f.offset] : 0;
+  const auto described = [&f](std::string text, FieldValue value) {
+    return field(f, 0, std::move(text), std::move(value));
+  };
+  switch (f.id) {
+    case FieldId::model: {
+      const int model = config::exchangeModelOf(h);
+      return described(cp437ToUtf8(config::modelName(h)), model < 0 ? FieldValue{} : FieldValue{model});
+    }
+    case FieldId::variant:
+      return described(valueWords(f.values, h.trunkPositionsPerCard() == 10 ? 1 : 0), byte);
+    case FieldId::version: {
+      // Minor versions have two decimal digits: 3.05 is not 3.50.
+      char minor[8];
+      std::snprintf(minor, sizeof minor, "%02d", h.versionMinor());
+      return described(
+          number(h.versionMajor()) + words(fieldText::versionBetween) + minor + words(f.afterValue),
+          number(h.versionMajor()) + "." + minor);
+    }
+    case FieldId::languageNumber:
+      return described(number(h.languageNumber()), static_cast<int>(h.languageNumber()));
+    case FieldId::mode:
+      return described(valueWords(f.values, h.mode() != 0 ? 1 : 0), byte);
+    case FieldId::specialFlag:
+      return described(onOffWords(h.specialFlag() == 1), byte);
+    case FieldId::specialLine:
+      return described(h.specialLine() == 0 ? valueWords(f.values, 0)
+                                            : lineTitle(h.specialLine() + config::firstExtensionNumber - 1),
+                       byte);
+    case FieldId::targetNumber:
+      // The second value text is the four groups that a target of 0 leaves in force.
+      return described(h.targetNumber() == 0 ? valueWords(f.values, 1) : lineWords(h.targetNumber()), byte);
+    case FieldId::groupMask:
+    case FieldId::slotMask:
+      return described(maskWords(static_cast<std::uint8_t>(byte), h.lineCount()), byte);
+    case FieldId::lineNumberA:
+    case FieldId::lineNumberB:
+      return described(lineWords(byte), byte);
+    case FieldId::digitsA:
+      return described(h.digitsA(), h.digitsA());
+    case FieldId::digitsB:
+      return described(h.digitsB(), h.digitsB());
+    case FieldId::numberSlot: {
+      const std::string digits = h.slotDigits(f.number);
+      return described(digits, digits);
+    }
+    case FieldId::exchangeType:
+    case FieldId::cardCount:
+    case FieldId::lineCount:
+    default:
+      // The counts that make the model: the number is the word.
+      return described(number(byte), byte);
+  }
+}
 
 std::vector<Field> describeExchange(config::ConstImageHeader h) {
   std::vector<Field> fields;
-  const auto add = [&fields](std::string key, std::string label, std::string text, FieldValue value,
-                             std::size_t offset, std::size_t size) {
-    fields.push_back(
-        field(std::move(key), std::move(label), std::move(text), std::move(value), offset, size));
-  };
-  const auto byte = [&h](std::size_t offset) { return static_cast<int>(h.bytes()[offset]); };
-
-  const int model = config::exchangeModelOf(h);
-  add("model", words(modelText::modelTitle), cp437ToUtf8(config::modelName(h)),
-      model < 0 ? FieldValue{} : FieldValue{model}, 0, 0);
-  add("exchangeType", labelOf(words(infoText::typeBefore)), number(h.exchangeType()),
-      byte(header::exchangeType), header::exchangeType, 1);
-  add("cardCount", labelOf(words(infoText::cardsBefore)), number(h.cardCount()), byte(header::cardCount),
-      header::cardCount, 1);
-  add("lineCount", labelOf(words(infoText::linesBefore)), number(h.lineCount()), byte(header::lineCount),
-      header::lineCount, 1);
-  add("variant", words(modelText::variantTitle),
-      words(h.trunkPositionsPerCard() == 10 ? modelText::variantTen : modelText::variantEight),
-      byte(header::variant), header::variant, 1);
-
-  // Minor versions have two decimal digits: 3.05 is not 3.50.
-  char minor[8];
-  std::snprintf(minor, sizeof minor, "%02d", h.versionMinor());
-  add("version", labelOf(words(infoText::versionBefore)),
-      number(h.versionMajor()) + words(infoText::versionBetween) + minor + words(infoText::versionAfter),
-      number(h.versionMajor()) + "." + minor, header::versionMajor, 2);
-  add("languageNumber", labelOf(words(infoText::languageBefore)), number(h.languageNumber()),
-      static_cast<int>(h.languageNumber()), header::languageNumber, 2);
-
-  add("mode", words(modelText::modeTitle), words(h.mode() != 0 ? modelText::modeOne : modelText::modeZero),
-      byte(header::mode), header::mode, 1);
-  add("specialFlag", labelOf(menuWords(menuNumber::specialFlag)),
-      words(h.specialFlag() == 1 ? modelText::specialOn : modelText::specialOff), byte(header::specialFlag),
-      header::specialFlag, 1);
-  add("specialLine", words(modelText::specialTitle),
-      h.specialLine() == 0 ? words(modelText::noSpecialLine)
-                           : lineTitle(h.specialLine() + config::firstExtensionNumber - 1),
-      byte(header::specialLine), header::specialLine, 1);
-
-  add("targetNumber", words(modelText::targetTitle),
-      h.targetNumber() == 0 ? words(modelText::fourGroups) : lineWords(h.targetNumber()),
-      byte(header::targetNumber), header::targetNumber, 1);
-  for (int g = 1; g <= header::groupCount; ++g) {
-    add("groupMask" + number(g),
-        labelOf(words(slotText::groupRowBefore) + number(g) + words(slotText::groupRowAfter)),
-        maskWords(h.groupMask(g), h.lineCount()), h.groupMask(g), header::groupMasks + g - 1, 1);
-  }
-
-  add("lineNumberA", words(slotText::lineALabel), lineWords(h.lineNumberA()), byte(header::lineNumberA),
-      header::lineNumberA, 1);
-  add("lineNumberB", words(slotText::lineBLabel), lineWords(h.lineNumberB()), byte(header::lineNumberB),
-      header::lineNumberB, 1);
-  add("digitsA", labelOf(words(modelText::digitsAPrompt)), h.digitsA(), h.digitsA(), header::digitsA,
-      header::digitsFieldSize);
-  add("digitsB", labelOf(words(modelText::digitsBPrompt)), h.digitsB(), h.digitsB(), header::digitsB,
-      header::digitsFieldSize);
-
-  for (int k = 0; k < header::slotCount; ++k) {
-    const std::string digits = h.slotDigits(k);
-    add("numberSlot" + number(k), labelOf(words(slotText::slotNumberPromptBefore) + number(k)), digits,
-        digits, header::numberSlots + k * header::slotSize, header::slotSize);
-    add("slotMask" + number(k),
-        labelOf(words(slotText::slotMaskRowBefore) + number(k) + words(slotText::slotMaskRowMask)),
-        maskWords(h.slotMask(k), h.lineCount()), h.slotMask(k), header::slotMasks + k, 1);
-  }
+  for (const ImageField& f : config::headerFields) fields.push_back(headerField(h, f));
   return fields;
+}
+
+// The line list's words for "none" and "an external number"; another line
+// as the line settings show it.
+std::string targetWords(int target) {
+  if (target == record::targetNone) return words(fieldText::firstChoice);
+  if (target == record::targetExternal) return words(fieldText::secondChoice);
+  return "#" + number(target);
+}
+
+Field recordField(config::ConstLineRecord r, std::size_t base, const ImageField& f) {
+  const int byte = f.size == 1 ? r.bytes()[f.offset] : 0;
+  switch (f.id) {
+    case FieldId::lineClass:
+    case FieldId::lineKind:
+      return field(f, base, valueWords(f.values, byte), byte);
+    case FieldId::target:
+      return field(f, base, targetWords(byte), byte);
+    case FieldId::switchA:
+    case FieldId::switchB:
+      return field(f, base, onOffWords(byte != 0), byte);
+    case FieldId::code:
+      return field(f, base, r.code(), r.code());
+    case FieldId::externalNumber:
+    default:
+      return field(f, base, r.externalNumber(), r.externalNumber());
+  }
 }
 
 LineDescription describeLine(const config::ExchangeImage& image, int lineIndex) {
   LineDescription line{lineIndex, config::lineNumber(lineIndex), {}};
   const config::ConstLineRecord r = image.record(lineIndex);
   const std::size_t base = config::recordsOffset + lineIndex * config::recordSize;
-  const bool extension = lineIndex < config::firstTrunkIndex;
-  const auto add = [&line, base](std::string key, int label, std::string text, FieldValue value,
-                                 std::size_t offset, std::size_t size) {
-    line.fields.push_back(
-        field(std::move(key), words(label), std::move(text), std::move(value), base + offset, size));
-  };
-
-  if (extension) {
-    add("class", lineText::classLabel,
-        valueWords(lineText::firstClassName, configMenu::lineDialog::classValues, r.lineClass()),
-        r.lineClass(), record::lineClass, 1);
-    add("kind", lineText::kindLabel,
-        valueWords(lineText::firstKindName, configMenu::lineDialog::kindValues, r.lineKind()), r.lineKind(),
-        record::lineKind, 1);
-  }
-  // The line list's words for "none" and "an external number"; another line
-  // as the line settings show it.
-  std::string target;
-  if (r.target() == record::targetNone) {
-    target = words(infoText::firstChoice);
-  } else if (r.target() == record::targetExternal) {
-    target = words(infoText::secondChoice);
-  } else {
-    target = "#" + number(r.target());
-  }
-  add("target", lineText::targetLabel, target, r.target(), record::target, 1);
-  if (extension) {
-    add("switchA", lineText::switchALabel, switchWords(r.switchA()), r.switchA(), record::switchA, 1);
-    if (image.hasLongFormat()) {
-      add("switchB", lineText::switchBLabel, switchWords(r.switchB()), r.switchB(), record::switchB, 1);
+  for (const ImageField& f : config::recordFields) {
+    if (config::lineUsesField(f, lineIndex, image.hasLongFormat())) {
+      line.fields.push_back(recordField(r, base, f));
     }
   }
-  add("code", lineText::codeLabel, r.code(), r.code(), record::code, record::codeSize);
-  add("externalNumber", infoText::secondChoice, r.externalNumber(), r.externalNumber(),
-      record::externalNumber, record::externalNumberSize);
   return line;
 }
 
@@ -338,7 +328,7 @@ std::string lineTable(const std::vector<LineDescription>& lines) {
   }
 
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> heading = {labelOf(words(lineText::titleBefore))};
+  std::vector<std::string> heading = {labelOf(words(fieldText::lineTitleBefore))};
   for (const Field& c : columns) heading.push_back(c.label);
   rows.push_back(heading);
   for (const LineDescription& line : lines) {

@@ -16,7 +16,9 @@
 // settings, then one list per line in use. Every field has a stable machine
 // key (its JSON name), a label and a value text in the words of the current
 // text table, and the raw value the bytes hold. The renderers print the
-// fields as text or JSON; the comparison works on the fields.
+// fields as text or JSON; the comparison works on the fields. The fields,
+// their order, keys, labels and bytes are those of the image's field table
+// (config/imageFields.h), which the console's dialogs name them from too.
 //
 // All text that comes out is UTF-8: the language file's code page 437 is
 // converted on the way.

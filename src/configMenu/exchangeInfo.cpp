@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/exchangeModel.h"
+#include "config/imageFields.h"
 #include "configMenu/configMenu.h"
 #include "configMenu/menuTexts.h"
 #include "session/session.h"
@@ -33,9 +34,14 @@ class InfoLines {
 
 const char* t(int n) { return text::text(n); }
 
+// A header field's label, which comes before its value, and the text after it.
+const char* before(config::FieldId id) { return t(config::imageField(id).label); }
+const char* after(config::FieldId id) { return t(config::imageField(id).afterValue); }
+
 }  // namespace
 
 int exchangeInfoLines(char (*lines)[ui::linesBoxLineSize]) {
+  using config::FieldId;
   const config::ConstImageHeader h = std::as_const(session::Session::current().image).header();
   InfoLines out(lines);
 
@@ -50,20 +56,20 @@ int exchangeInfoLines(char (*lines)[ui::linesBoxLineSize]) {
   }
 
   out.addEmpty();
-  out.add("%s%d%s%d%s", t(textNumber::versionBefore), h.versionMajor(), t(textNumber::versionBetween),
-          h.versionMinor(), t(textNumber::versionAfter));
+  out.add("%s%d%s%d%s", before(FieldId::version), h.versionMajor(), t(config::fieldText::versionBetween),
+          h.versionMinor(), after(FieldId::version));
 
   out.addEmpty();
   if (h.hasLongFormat()) {
-    out.add("%s%d%s", t(textNumber::languageBefore), h.languageNumber(), t(textNumber::languageAfter));
+    out.add("%s%d%s", before(FieldId::languageNumber), h.languageNumber(), after(FieldId::languageNumber));
   }
 
   out.addEmpty();
-  out.add("%s%-2d%s", t(textNumber::typeBefore), h.exchangeType(), t(textNumber::typeAfter));
-  out.add("%s%-2d%s", t(textNumber::cardsBefore), h.cardCount(), t(textNumber::cardsAfter));
+  out.add("%s%-2d%s", before(FieldId::exchangeType), h.exchangeType(), after(FieldId::exchangeType));
+  out.add("%s%-2d%s", before(FieldId::cardCount), h.cardCount(), after(FieldId::cardCount));
   // Short counts keep the following text in the column of the others.
-  out.add(h.lineCount() <= 9 ? "%s%d %s" : "%s%d%s", t(textNumber::linesBefore), h.lineCount(),
-          t(textNumber::linesAfter));
+  out.add(h.lineCount() <= 9 ? "%s%d %s" : "%s%d%s", before(FieldId::lineCount), h.lineCount(),
+          after(FieldId::lineCount));
 
   out.addEmpty();
   out.add("%s", t(h.variant() != 0 ? textNumber::variantTen : textNumber::variantEight));

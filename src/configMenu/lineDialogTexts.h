@@ -1,28 +1,32 @@
 #pragma once
 
-// The numbers of the texts and FLOW flags of the line settings dialog.
+#include "config/imageFields.h"
+
+// The numbers of the texts and FLOW flags of the line settings dialog. The
+// words of the record's fields are the core's (config/imageFields.h); the
+// names here keep the dialog's spelling.
 namespace configMenu::lineDialog {
 
 namespace textNumber {
-constexpr int firstClassName = 150;  // classes 0 to 4: TEXT 150 to 154
-constexpr int firstKindName = 170;   // kinds 0 to 5: TEXT 170 to 175
+constexpr int firstClassName = config::imageField(config::FieldId::lineClass).values.firstText;
+constexpr int firstKindName = config::imageField(config::FieldId::lineKind).values.firstText;
 constexpr int externalPrompt = 190;
-constexpr int classLabel = 192;
-constexpr int kindLabel = 195;
+constexpr int classLabel = config::imageField(config::FieldId::lineClass).label;
+constexpr int kindLabel = config::imageField(config::FieldId::lineKind).label;
 constexpr int externalMissing = 196;
 constexpr int ownLineAsTarget = 197;
-constexpr int switchALabel = 198;
+constexpr int switchALabel = config::imageField(config::FieldId::switchA).label;
 constexpr int codePrompt = 199;
-constexpr int targetLabel = 200;
-constexpr int codeLabel = 201;
-constexpr int switchBLabel = 248;
+constexpr int targetLabel = config::imageField(config::FieldId::target).label;
+constexpr int codeLabel = config::imageField(config::FieldId::code).label;
+constexpr int switchBLabel = config::imageField(config::FieldId::switchB).label;
 constexpr int externalBefore = 395;
 constexpr int externalAfter = 396;
-constexpr int titleBefore = 397;
-constexpr int titleAfter = 398;
+constexpr int titleBefore = config::fieldText::lineTitleBefore;
+constexpr int titleAfter = config::fieldText::lineTitleAfter;
 constexpr int noTargetAtOpening = 491;
-constexpr int switchOn = 69;
-constexpr int switchOff = 70;
+constexpr int switchOn = config::onOffText(true);
+constexpr int switchOff = config::onOffText(false);
 }  // namespace textNumber
 
 // FLOW 10 + v offers class v, FLOW 20 + v offers kind v; the row of a list
@@ -31,8 +35,8 @@ constexpr int firstClassFlow = 10;
 constexpr int firstKindFlow = 20;
 constexpr int flowBlockSize = 10;
 
-constexpr int classValues = 5;  // 0 to 4
-constexpr int kindValues = 6;   // 0 to 5
+constexpr int classValues = config::valueCount(config::FieldId::lineClass);  // 0 to 4
+constexpr int kindValues = config::valueCount(config::FieldId::lineKind);    // 0 to 5
 // The kind that only recent small exchanges know.
 constexpr int recentKind = 5;
 // The first software version that knows it: 1.92.

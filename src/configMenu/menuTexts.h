@@ -1,7 +1,10 @@
 #pragma once
 
+#include "config/imageFields.h"
+
 // The numbers of the texts and menu entries of the configuration menu, of
 // its access control, of the exchange information box and of the line list.
+// The words of the image's fields are the core's (config/imageFields.h).
 namespace configMenu {
 
 // MENU, KEYS and QHLP numbers of the title and the entries.
@@ -10,7 +13,7 @@ constexpr int title = 16;
 constexpr int exchangeModel = 17;
 constexpr int cardVariant = 18;
 constexpr int exchangeInfo = 19;
-constexpr int specialFlag = 20;
+constexpr int specialFlag = config::fieldMenu::specialFlag;
 constexpr int login = 21;
 constexpr int changePassword = 22;
 constexpr int mode = 23;
@@ -29,31 +32,20 @@ constexpr int targetChoice = 51;
 
 namespace textNumber {
 constexpr int notLoggedIn = 13;  // a line dialog asked for before the login
-// The exchange information box.
+// The exchange information box's own words for the variant and the mode.
 constexpr int variantEight = 18;
 constexpr int variantTen = 19;
 constexpr int modeOne = 20;
 constexpr int modeZero = 21;
-constexpr int versionBefore = 307;
-constexpr int versionBetween = 308;
-constexpr int versionAfter = 309;
-constexpr int typeBefore = 318;
-constexpr int typeAfter = 319;
-constexpr int cardsBefore = 320;
-constexpr int cardsAfter = 321;
-constexpr int linesBefore = 322;
-constexpr int linesAfter = 323;
-constexpr int languageBefore = 435;
-constexpr int languageAfter = 436;
 // The line list.
-constexpr int allLines = 22;      // kind 1
-constexpr int firstChoice = 23;   // kind 2, answer 255
-constexpr int secondChoice = 24;  // kind 2, answer 254
+constexpr int allLines = 22;                                   // kind 1
+constexpr int firstChoice = config::fieldText::firstChoice;    // kind 2, answer 255
+constexpr int secondChoice = config::fieldText::secondChoice;  // kind 2, answer 254
 constexpr int lineListTitle = 25;
-constexpr int extensionBefore = 324;
-constexpr int extensionAfter = 325;
-constexpr int trunkBefore = 326;
-constexpr int trunkAfter = 327;
+constexpr int extensionBefore = config::fieldText::extensionBefore;
+constexpr int extensionAfter = config::fieldText::extensionAfter;
+constexpr int trunkBefore = config::fieldText::trunkBefore;
+constexpr int trunkAfter = config::fieldText::trunkAfter;
 // Access control.
 constexpr int loginPrompt = 67;
 constexpr int wrongPassword = 68;

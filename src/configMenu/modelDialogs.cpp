@@ -7,6 +7,7 @@
 
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
+#include "config/imageFields.h"
 #include "configMenu/configMenu.h"
 #include "configMenu/exchangeDialogs.h"
 #include "configMenu/menuTexts.h"
@@ -20,6 +21,10 @@
 namespace configMenu {
 
 namespace {
+
+using config::FieldId;
+
+constexpr int labelOf(FieldId id) { return config::imageField(id).label; }
 
 // The rows of a choice list and the width it needs: the longest row plus one.
 struct ChoiceRows {
@@ -71,8 +76,8 @@ struct TwoWayChoice {
 // Any variant byte but 1 means eight positions per card, so that is the row
 // shown in force.
 const TwoWayChoice variantChoice = {
-    modelText::variantTitle,
-    {modelText::variantEight, modelText::variantTen},
+    labelOf(FieldId::variant),
+    {config::valueText(FieldId::variant, 0), config::valueText(FieldId::variant, 1)},
     [](config::ConstImageHeader h) { return h.trunkPositionsPerCard() == 10 ? 1 : 0; },
     [](const config::ImageHeader& h, int row) { h.setVariant(static_cast<std::uint8_t>(row)); },
     Then::resetLines,
@@ -80,8 +85,8 @@ const TwoWayChoice variantChoice = {
 
 // Switching the special line on leaves no extension chosen as it.
 const TwoWayChoice specialFlagChoice = {
-    modelText::specialTitle,
-    {modelText::specialOn, modelText::specialOff},
+    config::fieldText::specialTitle,
+    {config::onOffText(true), config::onOffText(false)},
     [](config::ConstImageHeader h) { return h.specialFlag() == 1 ? 0 : 1; },
     [](const config::ImageHeader& h, int row) {
       h.setSpecialFlag(row == 0 ? 1 : 0);
@@ -92,8 +97,8 @@ const TwoWayChoice specialFlagChoice = {
 
 // Mode 1 starts with both of its lines on the first extension.
 const TwoWayChoice modeChoice = {
-    modelText::modeTitle,
-    {modelText::modeZero, modelText::modeOne},
+    labelOf(FieldId::mode),
+    {config::valueText(FieldId::mode, 0), config::valueText(FieldId::mode, 1)},
     [](config::ConstImageHeader h) { return h.mode() != 0 ? 1 : 0; },
     [](const config::ImageHeader& h, int row) {
       h.setMode(static_cast<std::uint8_t>(row));
@@ -108,8 +113,8 @@ const TwoWayChoice modeChoice = {
 // One target line (the first extension, no groups) or the four groups (each
 // starting with the first extension alone, no target).
 const TwoWayChoice targetKindChoice = {
-    modelText::targetTitle,
-    {modelText::oneTarget, modelText::fourGroups},
+    labelOf(FieldId::targetNumber),
+    {config::valueText(FieldId::targetNumber, 0), config::valueText(FieldId::targetNumber, 1)},
     [](config::ConstImageHeader h) { return h.targetNumber() == 0 ? 1 : 0; },
     [](const config::ImageHeader& h, int row) {
       h.setTargetNumber(row == 0 ? config::firstExtensionNumber : 0);
@@ -201,7 +206,7 @@ void chooseModel(int entryId) {
   for (int r = 0; r < list.count; ++r) {
     if (modelOfRow[r] == current) initial = r;
   }
-  const int row = list.choose(text::text(modelText::modelTitle), initial);
+  const int row = list.choose(text::text(labelOf(FieldId::model)), initial);
   if (row < 0 || modelOfRow[row] == actual) return;
   if (!mayDiscardEdits()) return;
 
@@ -231,12 +236,12 @@ void chooseSpecialLine(int) {
   session::Session& s = currentSession();
   const config::ConstImageHeader shown = std::as_const(s.image).header();
   ChoiceRows list;
-  list.add(text::text(modelText::noSpecialLine));
+  list.add(text::text(config::valueText(FieldId::specialLine, 0)));
   const int extensions = std::min<int>(shown.lineCount(), config::extensionCount);
   for (int k = 1; k <= extensions; ++k) {
     char row[ui::listItemSize];
-    std::snprintf(row, sizeof row, "%s%d%s", text::text(modelText::specialLineBefore),
-                  k + config::firstExtensionNumber - 1, text::text(modelText::specialLineAfter));
+    std::snprintf(row, sizeof row, "%s%d%s", text::text(config::fieldText::lineTitleBefore),
+                  k + config::firstExtensionNumber - 1, text::text(config::fieldText::lineTitleAfter));
     list.add(row);
   }
   // A special line beyond the extensions (a damaged file) preselects "none".
@@ -257,12 +262,12 @@ void chooseMode(int) { runTwoWayChoice(modeChoice); }
 
 void editDigitsA(int) {
   editDigitString(
-      {modelText::digitsAPrompt, &config::ConstImageHeader::digitsA, &config::ImageHeader::setDigitsA});
+      {labelOf(FieldId::digitsA), &config::ConstImageHeader::digitsA, &config::ImageHeader::setDigitsA});
 }
 
 void editDigitsB(int) {
   editDigitString(
-      {modelText::digitsBPrompt, &config::ConstImageHeader::digitsB, &config::ImageHeader::setDigitsB});
+      {labelOf(FieldId::digitsB), &config::ConstImageHeader::digitsB, &config::ImageHeader::setDigitsB});
 }
 
 void chooseTargetKind(int) { runTwoWayChoice(targetKindChoice); }
