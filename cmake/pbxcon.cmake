@@ -1,8 +1,45 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ccache.cmake)
 
+# A precompiled header in a target of its own, `name`, made of HEADERS, for
+# other targets to reuse (pbxcon_use_precompiled). Reusing needs the same
+# flags and definitions, which DEPS and OPTIONS give it.
+function(pbxcon_precompiled name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS;OPTIONS" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_options(${name} PUBLIC ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER
+     AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    # The compiler cache hashes every file a compilation reads, and a
+    # precompiled header is some 100 MB: most of what taking an object from
+    # the cache costs. Its checksum, written beside it before any file that
+    # uses it compiles, is hashed instead (see cmake/ccache.cmake).
+    set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.gch)
+    add_custom_command(OUTPUT ${pch}.sum
+      COMMAND ${CMAKE_COMMAND} -DPCH=${pch} -P ${PROJECT_SOURCE_DIR}/cmake/pchChecksum.cmake
+      DEPENDS ${pch} ${PROJECT_SOURCE_DIR}/cmake/pchChecksum.cmake
+      VERBATIM)
+    add_custom_target(${name}Checksum DEPENDS ${pch}.sum)
+  endif()
+endfunction()
+
+function(pbxcon_use_precompiled target pch)
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  if(TARGET ${pch}Checksum)
+    add_dependencies(${target} ${pch}Checksum)
+  endif()
+endfunction()
+
 # One library target per folder of src/: every .cpp in the folder belongs to it.
+# The common standard headers come precompiled (srcPch, src/CMakeLists.txt),
+# except in a library marked OWN_HEADERS, whose compile definitions differ.
 function(pbxcon_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder whose code is still to come links as an empty library.
@@ -12,6 +49,9 @@ function(pbxcon_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(NOT ARG_OWN_HEADERS)
+    pbxcon_use_precompiled(${name} srcPch)
+  endif()
 endfunction()
 
 # One test program per folder of tests/: every .cpp in the folder belongs to it.
@@ -25,10 +65,7 @@ function(pbxcon_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testSupport GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and the common standard headers, precompiled once (see
   # tests/CMakeLists.txt).
-  target_precompile_headers(${name} REUSE_FROM testPch)
-  if(TARGET testPchChecksum)
-    add_dependencies(${name} testPchChecksum)
-  endif()
+  pbxcon_use_precompiled(${name} testPch)
   set(properties "")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")

@@ -581,10 +581,10 @@ std::string sentBytes(const config::ExchangeImage& image) {
                                                                                : config::shortHeaderSize));
   const std::size_t size = image.hasLongFormat() ? config::recordSize : config::shortRecordToExchange;
   for (int i = 0; i < session::recordsToSend(image); ++i) {
-    auto record = image.record(i).bytes();
-    std::string part(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
-    part[config::record::index] = static_cast<char>(i);
-    bytes += part;
+    const auto record = image.record(i).bytes();
+    const std::size_t at = bytes.size();
+    bytes.append(reinterpret_cast<const char*>(record.data()), size);
+    bytes[at + config::record::index] = static_cast<char>(i);
   }
   return bytes;
 }

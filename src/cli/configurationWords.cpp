@@ -430,7 +430,7 @@ std::string showConfiguration(const session::ConfigurationBytes& bytes, bool jso
   for (const Field& f : d.exchange) {
     out += trimmedEnd(padded(f.label + ":", labelWidth) + std::string(gap) + f.text) + "\n";
   }
-  if (!d.lines.empty()) out += "\n" + lineTable(d.lines);
+  if (!d.lines.empty()) out.append(1, '\n').append(lineTable(d.lines));
   return out;
 }
 
