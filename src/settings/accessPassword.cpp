@@ -95,8 +95,6 @@ int setAccessPassword(const char* newPassword) {
   return 1;
 }
 
-bool passwordRequired() {
-  return Settings::current().accessPassword.form != Form::none;
-}
+bool passwordRequired() { return Settings::current().accessPassword.form != Form::none; }
 
 }  // namespace settings

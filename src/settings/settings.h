@@ -99,10 +99,10 @@ std::string programFileName(const Settings& settings, std::string_view extension
 
 // Reads the settings file into the current Settings and gives the screen its
 // modes; returns the file as read, or nothing when it was not (a file not
-// exactly 122 bytes long, which leaves every setting as it is). `driver` is the graphics driver in use. Ends the process
-// (settingsFileMissing) when the file cannot be opened for reading (a
-// read-only one is read). A selected port is limited to the ports the BIOS
-// reports (and to 1 to 4).
+// exactly 122 bytes long, which leaves every setting as it is). `driver` is
+// the graphics driver in use. Ends the process (settingsFileMissing) when the
+// file cannot be opened for reading (a read-only one is read). A selected
+// port is limited to the ports the BIOS reports (and to 1 to 4).
 std::optional<SettingsFile> readSettingsFile(int driver);
 
 // What a program without a screen takes from a settings file: the selected
