@@ -93,8 +93,8 @@ void drawContent(const SettingsForm& form, const char* title) {
 }
 
 // OK and Cancel stand lower than in the other dialogs and a little
-// narrower, under the line that closes the rows.
-const ButtonPairPlacement formButtons{.topAboveBottom = 27, .gap = 10, .padding = 15};
+// narrower, under the line that closes the rows, with the same gap.
+const ButtonPairPlacement formButtons{.topAboveBottom = 27, .padding = 15};
 
 void closeForm(SettingsForm& form) {
   closeDialogFrame(form.frame);
