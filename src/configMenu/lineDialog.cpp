@@ -50,11 +50,6 @@ struct LineDialog {
   std::array<char, valueSize> title{};
 };
 
-// The open dialog. The form's actions are plain functions of a row, so
-// they reach the working copies through it; it is set only while
-// lineSettingsDialog runs, which the tick never starts twice at once.
-LineDialog* openDialog = nullptr;
-
 const config::ExchangeImage& image() { return std::as_const(session::Session::current().image); }
 
 bool isExtension(int lineIndex) { return lineIndex < config::firstTrunkIndex; }
@@ -136,7 +131,7 @@ constexpr ValueList classList{textNumber::classLabel, firstClassFlow, textNumber
 constexpr ValueList kindList{textNumber::kindLabel, firstKindFlow, textNumber::firstKindName, kindValues,
                              recentKind};
 
-void chooseValue(const ValueList& list, Field f, int& working) {
+void chooseValue(LineDialog& d, const ValueList& list, Field f, int& working) {
   char rows[kindValues][ui::listItemSize] = {};
   int valueOf[kindValues] = {};
   int count = 0;
@@ -155,10 +150,10 @@ void chooseValue(const ValueList& list, Field f, int& working) {
   const int row = ui::choiceList(text::text(list.label), rows, count, static_cast<int>(widest) + 1, initial);
   if (row < 0 || row >= count || valueOf[row] == working) return;
   working = valueOf[row];
-  showNamed(*openDialog, f, working, list.firstText, list.values);
+  showNamed(d, f, working, list.firstText, list.values);
 }
 
-void chooseSwitch(int label, Field f, int& working) {
+void chooseSwitch(LineDialog& d, int label, Field f, int& working) {
   char rows[2][ui::listItemSize] = {};
   std::snprintf(rows[0], ui::listItemSize, "%s", text::text(textNumber::switchOff));
   std::snprintf(rows[1], ui::listItemSize, "%s", text::text(textNumber::switchOn));
@@ -167,13 +162,13 @@ void chooseSwitch(int label, Field f, int& working) {
   const int row = ui::choiceList(text::text(label), rows, 2, width, current);
   if (row < 0 || row > 1 || row == current) return;
   working = row;
-  showSwitch(*openDialog, f, working);
+  showSwitch(d, f, working);
 }
 
-void editClass(LineDialog& d) { chooseValue(classList, classField, d.lineClass); }
-void editKind(LineDialog& d) { chooseValue(kindList, kindField, d.kind); }
-void editSwitchA(LineDialog& d) { chooseSwitch(textNumber::switchALabel, switchAField, d.switchA); }
-void editSwitchB(LineDialog& d) { chooseSwitch(textNumber::switchBLabel, switchBField, d.switchB); }
+void editClass(LineDialog& d) { chooseValue(d, classList, classField, d.lineClass); }
+void editKind(LineDialog& d) { chooseValue(d, kindList, kindField, d.kind); }
+void editSwitchA(LineDialog& d) { chooseSwitch(d, textNumber::switchALabel, switchAField, d.switchA); }
+void editSwitchB(LineDialog& d) { chooseSwitch(d, textNumber::switchBLabel, switchBField, d.switchB); }
 
 void editExternalNumber(LineDialog& d) {
   char entry[externalDigits + 1] = {};
@@ -251,11 +246,11 @@ constexpr std::array<RowSpec, fieldCount> rowSpecs = {{
     {switchBField, longFormatExtensions, textNumber::switchBLabel, showSwitchB, editSwitchB},
 }};
 
-void runRow(int row) {
-  if (openDialog == nullptr || row < 0 || row >= ui::formRowLimit) return;
-  const Field f = openDialog->fieldOf[row];
+void runRow(LineDialog& d, int row) {
+  if (row < 0 || row >= ui::formRowLimit) return;
+  const Field f = d.fieldOf[row];
   for (const RowSpec& spec : rowSpecs) {
-    if (spec.field == f) spec.edit(*openDialog);
+    if (spec.field == f) spec.edit(d);
   }
 }
 
@@ -286,26 +281,20 @@ void store(const LineDialog& d) {
   r.setExternalNumber(d.externalNumber);
 }
 
-// Makes a dialog the open one for as long as it lives.
-class OpenDialog {
- public:
-  explicit OpenDialog(LineDialog& d) { openDialog = &d; }
-  ~OpenDialog() { openDialog = nullptr; }
-  OpenDialog(const OpenDialog&) = delete;
-  OpenDialog& operator=(const OpenDialog&) = delete;
-};
-
 }  // namespace
 
 void lineSettingsDialog(int lineIndex) {
-  if (lineIndex < 0 || lineIndex >= config::lineCount || openDialog != nullptr) return;
+  // The tick never starts the dialog while a form is in use; if it did, the
+  // rows would only be added to that form.
+  if (lineIndex < 0 || lineIndex >= config::lineCount || ui::formInUse()) return;
   LineDialog d;
   load(d, lineIndex);
-  const OpenDialog open(d);
+  const ui::FormActionsScope actions;
+  const auto run = [&d](int row) { runRow(d, row); };
   for (const RowSpec& spec : rowSpecs) {
     if (!spec.shown(lineIndex)) continue;
     spec.show(d);
-    const int row = ui::addFormRow(text::text(spec.label), d.values[spec.field].data(), runRow);
+    const int row = ui::addFormRow(text::text(spec.label), d.values[spec.field].data(), run);
     if (row < 0) continue;
     d.rowOf[spec.field] = row;
     d.fieldOf[row] = spec.field;

@@ -211,28 +211,16 @@ struct LineNumbersForm {
 
   void show(int row) { std::snprintf(values[row].data(), values[row].size(), "%2d  ", numbers[row] & 0xFF); }
 };
-// The open form, for its rows' actions, which receive only a row index; set
-// only while editLineNumbers runs, also when the program is unwound from
-// inside the form.
-LineNumbersForm* openLineNumbers = nullptr;
-struct OpenLineNumbers {
-  explicit OpenLineNumbers(LineNumbersForm& form) { openLineNumbers = &form; }
-  ~OpenLineNumbers() { openLineNumbers = nullptr; }
-  OpenLineNumbers(const OpenLineNumbers&) = delete;
-  OpenLineNumbers& operator=(const OpenLineNumbers&) = delete;
-};
-
 // A row's change button: a chosen line becomes the row's working number and
 // marks the image modified at once, whatever the form's end.
-void chooseFormLine(int row) {
-  LineNumbersForm* form = openLineNumbers;
-  if (!form || row < 0 || row > 1) return;
-  const int lineIndex = pickLine(form->numbers[row], 0);
+void chooseFormLine(LineNumbersForm& form, int row) {
+  if (row < 0 || row > 1) return;
+  const int lineIndex = pickLine(form.numbers[row], 0);
   if (lineIndex < 0) return;
-  form->numbers[row] = config::lineNumber(lineIndex);
-  form->chosen[row] = true;
-  form->show(row);
-  ui::setFormRowValue(row, form->values[row].data());
+  form.numbers[row] = config::lineNumber(lineIndex);
+  form.chosen[row] = true;
+  form.show(row);
+  ui::setFormRowValue(row, form.values[row].data());
   image().modified = true;
 }
 
@@ -256,9 +244,10 @@ void editLineNumbers(int) {
   form.show(1);
   int result = ui::formUndecided;
   {
-    const OpenLineNumbers open(form);
-    ui::addFormRow(text(slotText::lineALabel), form.values[0].data(), chooseFormLine);
-    ui::addFormRow(text(slotText::lineBLabel), form.values[1].data(), chooseFormLine);
+    const ui::FormActionsScope actions;
+    const auto choose = [&form](int row) { chooseFormLine(form, row); };
+    ui::addFormRow(text(slotText::lineALabel), form.values[0].data(), choose);
+    ui::addFormRow(text(slotText::lineBLabel), form.values[1].data(), choose);
     ui::openSettingsForm(text(slotText::lineNumbersTitle));
     while (result == ui::formUndecided) result = ui::pollSettingsForm();
   }

@@ -16,18 +16,9 @@ namespace session {
 
 namespace {
 
-[[noreturn]] void missing(const char* what) {
-  std::fprintf(stderr, "pbxcon: %s was used before it was created\n", what);
-  std::abort();
-}
-
 // Every opening reads the port table and the selected port from the
 // program's settings, which the command line and the settings menu change.
-const settings::Settings& portSettings() {
-  const settings::Settings* s = settings::Settings::current();
-  if (!s) missing("the settings with the serial ports");
-  return *s;
-}
+const settings::Settings& portSettings() { return settings::Settings::current(); }
 
 int selectedPort() { return portSettings().selectedPort; }
 

@@ -66,9 +66,7 @@ TextField storeAccessPassword(Settings& settings) {
 }
 
 bool passwordMatches(const char* entered) {
-  Settings* settings = Settings::current();
-  if (!settings) return false;
-  const AccessPassword& password = settings->accessPassword;
+  const AccessPassword& password = Settings::current().accessPassword;
   switch (password.form) {
     case Form::none:
       return entered[0] == 0;
@@ -87,20 +85,16 @@ bool passwordMatches(const char* entered) {
 }
 
 int setAccessPassword(const char* newPassword) {
-  Settings* settings = Settings::current();
-  if (!settings) return 0;
+  Settings& settings = Settings::current();
   if (newPassword[0] == 0) {
-    settings->accessPassword = {Form::none, {}};
-  } else if (!hashInto(*settings, newPassword, settings->accessPassword)) {
+    settings.accessPassword = {Form::none, {}};
+  } else if (!hashInto(settings, newPassword, settings.accessPassword)) {
     return 0;
   }
   writeSettingsFile();
   return 1;
 }
 
-bool passwordRequired() {
-  const Settings* settings = Settings::current();
-  return !settings || settings->accessPassword.form != Form::none;
-}
+bool passwordRequired() { return Settings::current().accessPassword.form != Form::none; }
 
 }  // namespace settings

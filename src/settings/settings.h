@@ -10,6 +10,7 @@
 #include "settings/passwordHash.h"
 #include "settings/settingsFile.h"
 #include "settings/textField.h"
+#include "support/currentObject.h"
 
 // The program's own settings: the serial port choice and table, the access
 // password and two spare texts, kept in the settings file beside the program
@@ -19,8 +20,9 @@
 //
 // The program owns one Settings; constructing it (or makeCurrent) makes it
 // the current one, which the free functions below work on, and its
-// destructor clears that again. Without a current Settings they do nothing,
-// and no password matches.
+// destructor clears that again. Pre for all of them: a Settings exists.
+// Every program makes one, the command line's included, so reaching for it
+// before then is a wiring fault and ends the process.
 
 namespace settings {
 
@@ -56,15 +58,12 @@ struct AccessPassword {
   TextField field{};
 };
 
-class Settings {
+class Settings : public support::CurrentObject<Settings> {
  public:
+  static constexpr const char* currentName = "the settings object";
+
   Settings();
   ~Settings();
-  Settings(const Settings&) = delete;
-  Settings& operator=(const Settings&) = delete;
-
-  void makeCurrent();
-  static Settings* current();
 
   // The serial port in use, 1 to 4, and the addresses and interrupt lines of
   // ports 1 to 4.
@@ -99,12 +98,11 @@ class Settings {
 std::string programFileName(const Settings& settings, std::string_view extension);
 
 // Reads the settings file into the current Settings and gives the screen its
-// modes; returns the file as read, or nothing when it was not (no current
-// Settings, or a file not exactly 122 bytes long, which leaves every setting
-// as it is). `driver` is the graphics driver in use. Ends the process
-// (settingsFileMissing) when the file cannot be opened for reading (a
-// read-only one is read). A selected port is limited to the ports the BIOS
-// reports (and to 1 to 4).
+// modes; returns the file as read, or nothing when it was not (a file not
+// exactly 122 bytes long, which leaves every setting as it is). `driver` is
+// the graphics driver in use. Ends the process (settingsFileMissing) when the
+// file cannot be opened for reading (a read-only one is read). A selected
+// port is limited to the ports the BIOS reports (and to 1 to 4).
 std::optional<SettingsFile> readSettingsFile(int driver);
 
 // What a program without a screen takes from a settings file: the selected

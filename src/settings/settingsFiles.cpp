@@ -72,17 +72,16 @@ void takePortsAndPassword(Settings& settings, const SettingsFile& file) {
 }
 
 std::optional<SettingsFile> readSettingsFile(int driver) {
-  Settings* settings = Settings::current();
-  if (!settings) return std::nullopt;
+  Settings& settings = Settings::current();
   // Read-only is enough: a settings file the user protected still counts.
-  std::FILE* file = pc::dosOpen(programFileName(*settings, settingsExtension), "rb");
+  std::FILE* file = pc::dosOpen(programFileName(settings, settingsExtension), "rb");
   if (!file) settingsFileMissing();
   std::optional<SettingsFile> saved;
   if (pc::filelength(file) == settingsLayout::size) {
     SettingsBytes bytes;
     if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
       saved = decodeSettingsFile(bytes);
-      apply(*settings, *saved, driver);
+      apply(settings, *saved, driver);
     }
   }
   std::fclose(file);
@@ -90,29 +89,28 @@ std::optional<SettingsFile> readSettingsFile(int driver) {
 }
 
 void writeSettingsFile() {
-  Settings* settings = Settings::current();
-  if (!settings) return;
-  const std::string path = programFileName(*settings, settingsExtension);
+  Settings& settings = Settings::current();
+  const std::string path = programFileName(settings, settingsExtension);
   std::vector<std::uint8_t> content;
   if (!readExisting(path, content)) return;
   SettingsBytes old{};
   std::copy_n(content.begin(), std::min(content.size(), old.size()), old.begin());
   SettingsFile out = decodeSettingsFile(old);
-  if (settings->screen) {
-    const ScreenModes screen = settings->screen->screenModes();
+  if (settings.screen) {
+    const ScreenModes screen = settings.screen->screenModes();
     out.screenMaxX = screen.screenMaxX;
     out.screenMaxY = screen.screenMaxY;
     out.colourMode = screen.colourMode;
     out.graphicsMode = screen.graphicsMode;
   }
-  out.selectedPort = static_cast<std::int16_t>(settings->selectedPort);
+  out.selectedPort = static_cast<std::int16_t>(settings.selectedPort);
   for (int i = 0; i < 4; ++i) {
-    out.portAddress[i] = settings->ports.portAddress[i];
-    out.portIrq[i] = static_cast<std::int16_t>(settings->ports.portIrq[i]);
+    out.portAddress[i] = settings.ports.portAddress[i];
+    out.portIrq[i] = static_cast<std::int16_t>(settings.ports.portIrq[i]);
   }
-  out.accessPassword = storeAccessPassword(*settings);
-  out.spareText1 = packText(settings->spareText1.data());
-  out.spareText2 = packText(settings->spareText2.data());
+  out.accessPassword = storeAccessPassword(settings);
+  out.spareText1 = packText(settings.spareText1.data());
+  out.spareText2 = packText(settings.spareText2.data());
   const SettingsBytes bytes = encodeSettingsFile(out);
   // The settings take the first 122 bytes; whatever a longer file holds
   // beyond them stays, so such a file stays ignored as it was.
@@ -124,8 +122,8 @@ void writeSettingsFile() {
 }
 
 void settingsFileMissing() {
-  Settings* settings = Settings::current();
-  if (settings && settings->shutdownScreenHook) settings->shutdownScreenHook();
+  const Settings& settings = Settings::current();
+  if (settings.shutdownScreenHook) settings.shutdownScreenHook();
   std::string message;
   for (int n = 243; n <= 246; ++n) message += text::text(n);
   pc::fatalExit(message, exitCode::console::startupFailure);

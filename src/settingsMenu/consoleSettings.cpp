@@ -63,14 +63,13 @@ void ConsoleSettingsScreen::takeScreenModes(const settings::ScreenModes& saved, 
 }
 
 void readSettingsFiles(int driver) {
-  const settings::Settings* settings = settings::Settings::current();
-  if (!settings) return;
+  const settings::Settings& settings = settings::Settings::current();
   invalidateStoredLayout();
   const std::optional<settings::SettingsFile> saved = settings::readSettingsFile(driver);
 
   const int maxX = pc::getmaxx();
   const int maxY = pc::getmaxy();
-  std::FILE* layoutFile = pc::dosOpen(settings::programFileName(*settings, layoutExtension), "rb");
+  std::FILE* layoutFile = pc::dosOpen(settings::programFileName(settings, layoutExtension), "rb");
   if (!layoutFile) return;
   const long length = pc::filelength(layoutFile);
   if (saved && length >= 0 && length % ui::recordLayout::size == 0 && saved->screenMaxX == maxX &&
@@ -81,8 +80,7 @@ void readSettingsFiles(int driver) {
 }
 
 void writeSettingsFiles() {
-  const settings::Settings* settings = settings::Settings::current();
-  if (!settings) return;
+  const settings::Settings& settings = settings::Settings::current();
   settings::writeSettingsFile();
   const ui::WindowRecord* table = ui::windowTable();
   const int count = table ? ui::windowCount() : 0;
@@ -90,7 +88,7 @@ void writeSettingsFiles() {
   for (int i = 0; i < count; ++i) ui::writeRecordBytes(table[i], content.data() + i * ui::recordLayout::size);
   // A layout file that could not be written keeps its old contents whole;
   // silent like the settings file.
-  static_cast<void>(pc::writeWholeFile(settings::programFileName(*settings, layoutExtension), content.data(),
+  static_cast<void>(pc::writeWholeFile(settings::programFileName(settings, layoutExtension), content.data(),
                                        content.size()));
 }
 

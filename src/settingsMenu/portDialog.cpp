@@ -80,10 +80,9 @@ void formatRow(char (&row)[ui::listItemSize], int port, const serial::PortTable&
 }  // namespace
 
 void portDialog(int) {
-  settings::Settings* settings = settings::Settings::current();
-  if (!settings) return;
+  settings::Settings& settings = settings::Settings::current();
   char rows[portCount][ui::listItemSize];
-  for (int port = 1; port <= portCount; ++port) formatRow(rows[port - 1], port, settings->ports);
+  for (int port = 1; port <= portCount; ++port) formatRow(rows[port - 1], port, settings.ports);
   const int offered = biosPortCount();
   int width = plainWidth;
   for (int i = 0; i < offered; ++i) width = std::max(width, static_cast<int>(std::strlen(rows[i])) + 1);
@@ -92,14 +91,14 @@ void portDialog(int) {
   // kept by Enter where the list box keeps the selection there. No other
   // unlisted port is taken, so a list box that moves such a selection, or an
   // empty list, never switches to a port the machine does not report.
-  const int inUse = settings->selectedPort - 1;
+  const int inUse = settings.selectedPort - 1;
   const int chosen = ui::choiceList(text::text(textNumber::portListTitle), rows, offered, width, inUse);
   if (chosen < 0 || (chosen >= offered && chosen != inUse)) return;
-  settings->selectedPort = chosen + 1;
+  settings.selectedPort = chosen + 1;
   settings::writeSettingsFile();
   // The port in use chosen again is re-opened too: that is how a user
   // restarts a link that hangs.
-  if (settings->portReopenHandler) settings->portReopenHandler(settings->selectedPort);
+  if (settings.portReopenHandler) settings.portReopenHandler(settings.selectedPort);
 }
 
 }  // namespace settingsMenu

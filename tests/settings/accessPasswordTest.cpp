@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "settings/buildOptions.h"
 #include "settings/passwordHash.h"
+#include "settings/settings.h"
 #include "settings/textField.h"
 #include "settingsRig.h"
 
@@ -164,6 +166,26 @@ TEST(AccessPassword, MarkedFieldNeedsKnownFormatAndCostToCountAsHashed) {
   // A scrambled text as this program writes it has zeros in bytes 30 and 31.
   for (const std::string& text : {std::string(""), std::string("Secret7"), thirty}) {
     EXPECT_FALSE(settings::isHashedField(packText(text.c_str()))) << text;
+  }
+}
+
+// Without a Settings nothing answers "no password" or "not written": the
+// program ends, naming what was missing, also once the last one is gone.
+TEST(AccessPassword, NoSettingsIsAWiringFault) {
+  { const settings::Settings gone; }
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+  };
+  const Case cases[] = {
+      {"passwordRequired", [] { settings::passwordRequired(); }},
+      {"passwordMatches", [] { settings::passwordMatches(""); }},
+      {"setAccessPassword", [] { settings::setAccessPassword("x"); }},
+      {"writeSettingsFile", [] { settings::writeSettingsFile(); }},
+      {"readSettingsFile", [] { settings::readSettingsFile(pc::VGA); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(c.reach(), "the settings object was used before it was created") << c.what;
   }
 }
 

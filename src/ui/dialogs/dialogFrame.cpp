@@ -22,21 +22,32 @@ DialogFrame centredFrame(int w, int h, int lift) {
   return frame;
 }
 
-DialogFrame openDialogFrame(int w, int h, const char* hint, int lift) {
+DialogFrame openDialogFrame(int w, int h, const char* hint, int lift, HintOrder order) {
   DialogFrame frame = centredFrame(w, h, lift);
-  openPopupArea(frame.x1, frame.y1, frame.x2, frame.y2);
-  hideMouseCursor();
-  frame.previousStatus = showStatusHint(hint);
+  frame.hintOrder = order;
+  if (order == HintOrder::aroundArea) {
+    hideMouseCursor();
+    frame.previousStatus = showStatusHint(hint);
+    showMouseCursor();
+    openPopupArea(frame.x1, frame.y1, frame.x2, frame.y2);
+    hideMouseCursor();
+  } else {
+    openPopupArea(frame.x1, frame.y1, frame.x2, frame.y2);
+    hideMouseCursor();
+    frame.previousStatus = showStatusHint(hint);
+  }
   pc::setcolor(schemeColour(slot::dialogText));
   pc::settextjustify(pc::LEFT_TEXT, pc::BOTTOM_TEXT);
   return frame;
 }
 
 void closeDialogFrame(const DialogFrame& frame) {
+  const bool around = frame.hintOrder == HintOrder::aroundArea;
+  if (around) closePopupArea(frame.x1, frame.y1, frame.y2);
   hideMouseCursor();
   showStatusHint(frame.previousStatus);
   showMouseCursor();
-  closePopupArea(frame.x1, frame.y1, frame.y2);
+  if (!around) closePopupArea(frame.x1, frame.y1, frame.y2);
 }
 
 const char* showStatusHint(const char* text) {
@@ -59,13 +70,18 @@ int createOkButton(const DialogFrame& frame) {
   return createButton(frame.x1 + frame.width() / 2 - width / 2, buttonRowTop(frame), width, label, 0);
 }
 
-ButtonPair createButtonPair(const DialogFrame& frame, const char* first, const char* second) {
-  const int width = std::max(pc::textwidth(first), pc::textwidth(second)) + buttonPairPadding;
+int buttonPairWidth(const char* first, const char* second, const ButtonPairPlacement& placement) {
+  return std::max(pc::textwidth(first), pc::textwidth(second)) + placement.padding;
+}
+
+ButtonPair createButtonPair(const DialogFrame& frame, const char* first, const char* second,
+                            const ButtonPairPlacement& placement) {
+  const int width = buttonPairWidth(first, second, placement);
   const int middle = frame.x1 + frame.width() / 2;
-  const int top = buttonRowTop(frame);
+  const int top = placement.topAboveBottom ? frame.y2 - *placement.topAboveBottom : buttonRowTop(frame);
   ButtonPair pair;
-  pair.first = createButton(middle - width - buttonPairGap, top, width, first, 0);
-  pair.second = createButton(middle + buttonPairGap, top, width, second, 0);
+  pair.first = createButton(middle - width - placement.gap, top, width, first, 0);
+  pair.second = createButton(middle + placement.gap, top, width, second, 0);
   return pair;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "pc/keyboard.h"
 
 // The frame every dialog of the toolkit shares: the centred pop-up area, the
@@ -9,11 +11,18 @@
 
 namespace ui {
 
-// A dialog's rectangle in absolute screen pixels and the status text that was
-// shown before it opened.
+// When the status hint goes up: after the pop-up area opened, over its
+// content's first drawing (the message and entry dialogs), or before it,
+// with the pointer shown again in between (the settings form). The hint
+// comes down in the mirror order, so that a frame closes as it opened.
+enum class HintOrder { insideArea, aroundArea };
+
+// A dialog's rectangle in absolute screen pixels, the status text that was
+// shown before it opened and the order its hint went up in.
 struct DialogFrame {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   const char* previousStatus = "";
+  HintOrder hintOrder = HintOrder::insideArea;
 
   int width() const { return x2 - x1; }
   int height() const { return y2 - y1; }
@@ -25,13 +34,17 @@ DialogFrame centredFrame(int w, int h, int lift = 0);
 
 // Opens the frame: the centred pop-up area, then, with the mouse cursor
 // hidden, the previous status text remembered and `hint` shown on the status
-// line. Leaves the text colour the dialog text colour, text justified left
-// and bottom, and the cursor hidden: the caller draws its content, then
-// calls showMouseCursor before it creates its buttons.
-DialogFrame openDialogFrame(int w, int h, const char* hint, int lift = 0);
+// line (with HintOrder::aroundArea the hint goes up first, the cursor hidden
+// only while it is drawn, and then the area opens). Leaves the text colour
+// the dialog text colour, text justified left and bottom, and the cursor
+// hidden: the caller draws its content, then calls showMouseCursor before it
+// creates its buttons.
+DialogFrame openDialogFrame(int w, int h, const char* hint, int lift = 0,
+                            HintOrder order = HintOrder::insideArea);
 // Closes the frame: the remembered status text goes back on the status line
 // (cursor hidden meanwhile) and the pop-up area closes, which frees all push
-// buttons when it was the last one open.
+// buttons when it was the last one open. A frame opened with the hint around
+// its area closes the area first and then puts the status text back.
 void closeDialogFrame(const DialogFrame& frame);
 
 // Shows `text` on the status line; returns the text that was there.
@@ -57,9 +70,22 @@ struct ButtonPair {
   int first = -1;
   int second = -1;
 };
+// Where a pair of buttons stands in its frame. The defaults are the message
+// and entry dialogs' placement; a dialog with a layout of its own (the
+// settings form) gives its own values.
+struct ButtonPairPlacement {
+  // The buttons' top this many pixels above the frame's bottom; none:
+  // buttonRowTop.
+  std::optional<int> topAboveBottom;
+  int gap = buttonPairGap;
+  int padding = buttonPairPadding;
+};
+// The width both buttons of a pair take: the wider label plus the padding.
+int buttonPairWidth(const char* first, const char* second, const ButtonPairPlacement& placement = {});
 // Two buttons of equal width either side of the frame's middle: `first`
 // (yes, or OK) on the left, `second` (no, or Cancel) on the right.
-ButtonPair createButtonPair(const DialogFrame& frame, const char* first, const char* second);
+ButtonPair createButtonPair(const DialogFrame& frame, const char* first, const char* second,
+                            const ButtonPairPlacement& placement = {});
 
 // One mouse poll of a dialog's loop: when a mouse button is held, every one
 // of the given slots is tried with pressButton at the pointer. Returns the

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "pc/bgi.h"
 #include "text/textTable.h"
 #include "ui/dialogs/dialogTexts.h"
 #include "ui/display/display.h"
 #include "ui/input/input.h"
-#include "ui/windows/popupArea.h"
 
 namespace ui {
 
@@ -36,25 +36,37 @@ void drawValue(const SettingsForm& form, int k) {
   pc::outtextxy(form.valueX, y, valueOf(form.rows[k]));
 }
 
-// The columns: labels as wide as the widest, values after them, buttons at
-// the right. A form wider than the screen narrows the label column, so that
-// long labels may run under the values.
-void layOut(SettingsForm& form, int buttonWidth) {
-  int labelW = 0, contentW = 0;
+// The form's size for its rows and the width of its label column: labels as
+// wide as the widest, values after them, buttons at the right. A form wider
+// than the screen narrows the label column, so that long labels may run
+// under the values.
+struct FormSize {
+  int w = 0;
+  int h = 0;
+  int labelWidth = 0;
+};
+
+FormSize measure(const SettingsForm& form, int buttonWidth) {
+  FormSize size;
+  int contentW = 0;
   for (int k = 0; k < form.rowCount; ++k) {
-    labelW = std::max(labelW, pc::textwidth(form.rows[k].label));
-    contentW = std::max(contentW, pc::textwidth(valueOf(form.rows[k])) + labelW);
+    size.labelWidth = std::max(size.labelWidth, pc::textwidth(form.rows[k].label));
+    contentW = std::max(contentW, pc::textwidth(valueOf(form.rows[k])) + size.labelWidth);
   }
-  int w = contentW + buttonWidth + 100;
-  const int h = (pc::textheight("X") + 8) * (form.rowCount + 3) + 10;
-  if (w > pc::getmaxx()) {
-    labelW -= w - pc::getmaxx() - 6;
-    w = pc::getmaxx() - 6;
+  size.w = contentW + buttonWidth + 100;
+  size.h = (pc::textheight("X") + 8) * (form.rowCount + 3) + 10;
+  if (size.w > pc::getmaxx()) {
+    size.labelWidth -= size.w - pc::getmaxx() - 6;
+    size.w = pc::getmaxx() - 6;
   }
-  form.frame = centredFrame(w, h);
+  return size;
+}
+
+// The columns inside the form's frame.
+void placeColumns(SettingsForm& form, int labelWidth) {
   const int changeWidth = pc::textwidth(text::text(dialogText::change));
   form.labelX = form.frame.x1 + 35;
-  form.valueX = form.labelX + labelW + 10;
+  form.valueX = form.labelX + labelWidth + 10;
   form.rowButtonWidth = changeWidth + 15;
   form.rowButtonX = form.frame.x2 - changeWidth - 31;
 }
@@ -80,12 +92,12 @@ void drawContent(const SettingsForm& form, const char* title) {
   pc::line(f.x1 + 5, f.y2 - 32, f.x2 - 5, f.y2 - 32);
 }
 
+// OK and Cancel stand lower than in the other dialogs and a little
+// narrower, under the line that closes the rows, with the same gap.
+const ButtonPairPlacement formButtons{.topAboveBottom = 27, .padding = 15};
+
 void closeForm(SettingsForm& form) {
-  closePopupArea(form.frame.x1, form.frame.y1, form.frame.y2);
-  hideMouseCursor();
-  setStatusText(form.frame.previousStatus);
-  redrawStatusLine();
-  showMouseCursor();
+  closeDialogFrame(form.frame);
   // The push buttons went with the last pop-up area, or go when it closes.
   form.rows = {};
   form.rowCount = form.drawnRows = 0;
@@ -99,7 +111,7 @@ int addFormRow(const char* label, const char* value, FormAction action) {
   SettingsForm& form = SettingsForm::current();
   if (!label || label[0] == '\0' || form.rowCount >= formRowLimit) return -1;
   const int k = form.rowCount++;
-  form.rows[k] = FormRow{label, value, action, -1};
+  form.rows[k] = FormRow{label, value, std::move(action), -1};
   return k;
 }
 
@@ -108,22 +120,15 @@ void openSettingsForm(const char* title) {
   if (form.open) return;
   const char* ok = text::text(dialogText::ok);
   const char* cancel = text::text(dialogText::cancel);
-  const int bw = std::max(pc::textwidth(cancel), pc::textwidth(ok)) + 15;
-  layOut(form, bw);
+  const FormSize size = measure(form, buttonPairWidth(ok, cancel, formButtons));
   form.drawnRows = form.rowCount;
   form.open = true;
 
+  // The hint goes up before the area opens, and comes down after it closed.
   std::snprintf(form.hint.data(), form.hint.size(), "%s%d%s", text::text(hintBeforeCount), form.rowCount,
                 text::text(hintAfterCount));
-  form.frame.previousStatus = getStatusText();
-  hideMouseCursor();
-  setStatusText(form.hint.data());
-  redrawStatusLine();
-  showMouseCursor();
-
-  const DialogFrame& f = form.frame;
-  openPopupArea(f.x1, f.y1, f.x2, f.y2);
-  hideMouseCursor();
+  form.frame = openDialogFrame(size.w, size.h, form.hint.data(), 0, HintOrder::aroundArea);
+  placeColumns(form, size.labelWidth);
   drawContent(form, title);
   showMouseCursor();
   for (int k = 0; k < form.drawnRows; ++k) {
@@ -133,27 +138,33 @@ void openSettingsForm(const char* title) {
                                 text::text(dialogText::change), 1);
     }
   }
-  const int middle = f.x1 + f.width() / 2;
-  form.okButton = createButton(middle - bw - 10, f.y2 - 27, bw, ok, 0);
-  form.cancelButton = createButton(middle + 10, f.y2 - 27, bw, cancel, 0);
+  const ButtonPair buttons = createButtonPair(form.frame, ok, cancel, formButtons);
+  form.okButton = buttons.first;
+  form.cancelButton = buttons.second;
 }
 
 int pollSettingsForm() {
   SettingsForm& form = SettingsForm::current();
   if (!form.open) return formCancelled;
   bool ok = false, cancel = false;
-  int x = 0, y = 0, buttons = 0;
-  pollMouse(x, y, buttons);
-  if (buttons != 0) {
-    ok = pressButton(form.okButton, x, y) != 0;
-    cancel = pressButton(form.cancelButton, x, y) != 0;
-    for (int k = 0; k < form.rowCount; ++k) {
-      const FormRow& row = form.rows[k];
-      if (pressButton(row.button, x, y) && row.action) row.action(k);
-    }
-  }
-  // One character a step: an extended key's leading 0 matches nothing and
-  // its code is read at the next step like an ordinary character.
+  // A row's action is copied before it runs, so that it may change the form.
+  const auto runAction = [&form](int k) {
+    const FormAction action = form.rows[k].action;
+    if (action) action(k);
+  };
+  // OK, Cancel, then the rows' change buttons (-1 for rows added after the
+  // form opened, which have none).
+  std::array<int, 2 + formRowLimit> slots{};
+  slots[0] = form.okButton;
+  slots[1] = form.cancelButton;
+  for (int k = 0; k < form.rowCount; ++k) slots[2 + k] = form.rows[k].button;
+  const int hit = pollDialogButtons(slots.data(), 2 + form.rowCount);
+  if (hit == 0) ok = true;
+  if (hit == 1) cancel = true;
+  if (hit >= 2) runAction(hit - 2);
+  // One character a step, not readDialogKey: an extended key's leading 0
+  // matches nothing and its code is read at the next step like an ordinary
+  // character.
   if (keyAvailable()) {
     const int key = readKey();
     if (key == enterKey) {
@@ -165,7 +176,7 @@ int pollSettingsForm() {
     } else if (key >= '1' && key < '1' + std::min<int>(form.rowCount, formRowLimit)) {
       const int k = key - '1';
       flashButton(form.rows[k].button);
-      if (form.rows[k].action) form.rows[k].action(k);
+      runAction(k);
     }
   }
   if (!ok && !cancel) return formUndecided;
@@ -181,6 +192,22 @@ void setFormRowValue(int k, const char* value) {
   hideMouseCursor();
   drawValue(form, k);
   showMouseCursor();
+}
+
+bool formInUse() {
+  const SettingsForm& form = SettingsForm::current();
+  return form.open || form.rowCount != 0;
+}
+
+void dropFormActions() {
+  SettingsForm& form = SettingsForm::current();
+  for (FormRow& row : form.rows) row.action = nullptr;
+}
+
+// The form may already be gone when the program is unwound while its owner
+// is taken down; then no action is left to reach anything.
+FormActionsScope::~FormActionsScope() {
+  if (SettingsForm::hasCurrent()) dropFormActions();
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "support/currentObject.h"
 #include "ui/dialogs/dialogFrame.h"
@@ -27,8 +28,9 @@ constexpr int formUndecided = -1;
 constexpr int formOk = 1;
 constexpr int formCancelled = 2;
 
-// A row's action; it receives the row's index.
-using FormAction = void (*)(int row);
+// A row's action; it receives the row's index and carries whatever else it
+// needs. Empty: the row has none.
+using FormAction = std::function<void(int row)>;
 
 struct FormRow {
   // Neither text is copied: the caller keeps them alive and may change the
@@ -76,5 +78,23 @@ void openSettingsForm(const char* title);
 int pollSettingsForm();
 // Gives row k a new value text and, while the form is open, redraws it.
 void setFormRowValue(int k, const char* value);
+// Whether the form is being filled or is open: another caller's rows would
+// only be added to it.
+bool formInUse();
+// Takes every row's action away, leaving the rows and the screen as they are.
+void dropFormActions();
+
+// Keeps the rows' actions no longer than the frame of the caller that added
+// them, since that is where what they capture lives. When the scope ends,
+// by a return or by the program being unwound from inside the form, rows
+// still in the form lose their actions; a form that ended normally is
+// already empty.
+class FormActionsScope {
+ public:
+  FormActionsScope() = default;
+  ~FormActionsScope();
+  FormActionsScope(const FormActionsScope&) = delete;
+  FormActionsScope& operator=(const FormActionsScope&) = delete;
+};
 
 }  // namespace ui

@@ -212,6 +212,39 @@ TEST_F(SettingsFormTest, AnActionOpensAChoiceListOverTheForm) {
   EXPECT_EQ(popupDepth(), 0);
 }
 
+// Rows carry what their actions need; once the caller's frame is unwound
+// from inside the form, the rows stay as drawn but act no more.
+TEST_F(SettingsFormTest, ActionsCarryTheirContextAndEndWithTheCallersScope) {
+  parkPointerDirectly();
+  struct Unwound {};
+  std::vector<int> calls;
+  try {
+    const FormActionsScope scope;
+    int offset = 10;
+    addFormRow("Baud rate", "9600", [&calls, &offset](int row) { calls.push_back(row + offset); });
+    addFormRow("Parity", "None", [&calls, &offset](int row) { calls.push_back(row + offset); });
+    openSettingsForm("Serial port");
+    EXPECT_TRUE(formInUse());
+    machine().machine().keyboard().pushChar('2');
+    ASSERT_EQ(pollSettingsForm(), formUndecided);
+    offset = 20;
+    machine().machine().keyboard().pushChar('1');
+    ASSERT_EQ(pollSettingsForm(), formUndecided);
+    throw Unwound{};
+  } catch (const Unwound&) {
+  }
+  EXPECT_EQ(calls, (std::vector<int>{11, 20}));
+  EXPECT_TRUE(form.open);
+  EXPECT_EQ(form.rowCount, 2);
+  machine().machine().keyboard().pushChar('1');
+  EXPECT_EQ(pollSettingsForm(), formUndecided);
+  EXPECT_EQ(calls.size(), 2u) << "no action outlives its caller";
+
+  machine().machine().keyboard().pushChar(27);
+  EXPECT_EQ(pollSettingsForm(), formCancelled);
+  EXPECT_FALSE(formInUse());
+}
+
 TEST_F(SettingsFormTest, LongLabelsNarrowTheLabelColumn) {
   parkPointerDirectly();
   // 60 characters of label and 20 of value would need 803 pixels.
