@@ -22,11 +22,11 @@ step() {
 
 # The developers' build is the Release build a packager makes (optimised
 # furthest, where the compiler sees most and warns about most), with warnings
-# as errors and the tests. The tests' own code is compiled unoptimised: it
-# compiles in less than half the time, and the program it tests is built as
-# it ships.
+# as errors and the tests. The tests' own code is compiled unoptimised, and
+# the test files of a folder a batch at a time: they compile in a third of
+# the time, and the program they test is built as it ships.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPBXCON_WERROR=ON \
-  -DPBXCON_TEST_CODE_OPTIONS=-O0
+  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON
 cmake --build build -j "$jobs"
 step "developers' build"
 
@@ -44,10 +44,12 @@ step "developers' tests"
 
 # The sanitizers' own advice: -O1 keeps every check, and the tests run in
 # about half the time they take at -O0. Line tables (-g1) are all their
-# reports need. The tests' own code is again unoptimised, as it compiles in
-# about half the time and the tests spend little of theirs in it.
+# reports need. The tests' own code is again unoptimised and batched, as it
+# compiles in a fraction of the time and the tests spend little of theirs in
+# it.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON -DPBXCON_BENCH=OFF
+  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON \
+  -DPBXCON_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 step "sanitizer build"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e

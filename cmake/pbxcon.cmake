@@ -54,12 +54,47 @@ function(pbxcon_library name)
   endif()
 endfunction()
 
+# The files `sources` joined in batches of PBXCON_UNITY_BATCH, each batch one
+# file that includes them (put in `out`). The batch files name their members
+# by paths relative to themselves, so that they read the same in every clone
+# and the compiler cache serves any clone.
+function(pbxcon_unity_batches out)
+  set(batches "")
+  set(content "")
+  set(count 0)
+  set(index 0)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  list(SORT ARGN)
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH path ${dir} ${source})
+    string(APPEND content "#include \"${path}\"\n")
+    math(EXPR count "${count} + 1")
+    list(LENGTH ARGN total)
+    math(EXPR seen "${index} * ${PBXCON_UNITY_BATCH} + ${count}")
+    if(count EQUAL PBXCON_UNITY_BATCH OR seen EQUAL total)
+      set(batch ${dir}/batch${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
 # One test program per folder of tests/: every .cpp in the folder belongs to it.
+# With PBXCON_UNITY_TESTS its files compile in batches (pbxcon_unity_batches):
+# every test file is written so that it can share a translation unit with the
+# others of its folder.
 function(pbxcon_tests name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(PBXCON_UNITY_TESTS)
+    pbxcon_unity_batches(sources ${sources})
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testSupport GTest::gtest GTest::gmock GTest::gtest_main)

@@ -15,6 +15,8 @@
 
 namespace apptest {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace mainLoopTest {
 
 // The tick handler the tests give the program: it counts its runs, opens the
 // link on its first run as the session's first tick does, and keeps a status
@@ -232,5 +234,6 @@ TEST(MainLoop, AModifiedConfigurationIsLeftOnlyWhenTheUserAgrees) {
   EXPECT_EQ(run.peer->takeSent(), closingMessage);
 }
 
+}  // namespace mainLoopTest
 }  // namespace
 }  // namespace apptest

@@ -13,6 +13,8 @@
 
 namespace apptest {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace menuRunTest {
 
 // The closing message to the exchange, in two packets.
 const std::vector<std::uint8_t> closingMessage = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
@@ -215,5 +217,6 @@ TEST(MenuRun, TheMouseOpensAndTracksMenusWhileItsButtonIsDown) {
   EXPECT_TRUE(run.console.snapshot() == before) << "the menu left the screen changed";
 }
 
+}  // namespace menuRunTest
 }  // namespace
 }  // namespace apptest

@@ -10,6 +10,8 @@
 
 namespace apptest {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace windowRunTest {
 
 constexpr std::uint8_t enter = 13;
 
@@ -155,5 +157,6 @@ TEST(WindowRun, TheWindowMenuCommands) {
   EXPECT_FALSE(run.user().ended());
 }
 
+}  // namespace windowRunTest
 }  // namespace
 }  // namespace apptest

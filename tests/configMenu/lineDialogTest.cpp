@@ -25,6 +25,8 @@
 
 namespace configMenu::test {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace lineDialogTest {
 
 constexpr std::uint8_t enter = 13, escape = 27, backspace = 8;
 constexpr std::uint8_t upKey = 72, downKey = 80;
@@ -487,5 +489,6 @@ TEST(LineDialog, InGermanLooksAsItShould) {
   EXPECT_TRUE(matchesReference(g, g.visualPage(), "lineDialogGerman"));
 }
 
+}  // namespace lineDialogTest
 }  // namespace
 }  // namespace configMenu::test

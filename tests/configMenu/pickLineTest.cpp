@@ -5,6 +5,8 @@
 
 namespace configMenu::test {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace pickLineTest {
 
 constexpr std::uint8_t upKey = 72;
 
@@ -136,5 +138,6 @@ TEST_F(PickLineTest, ALineDialogBeforeTheLoginShowsTheMessageInstead) {
   EXPECT_FALSE(ui::popupOpen());
 }
 
+}  // namespace pickLineTest
 }  // namespace
 }  // namespace configMenu::test

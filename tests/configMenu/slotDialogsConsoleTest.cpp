@@ -20,6 +20,8 @@
 
 namespace configMenu::test {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace slotDialogsConsoleTest {
 
 constexpr std::uint8_t enter = 13, escape = 27, backspace = 8;
 
@@ -460,5 +462,6 @@ TEST_F(SlotDialogs, SlotMasksWhileOfflineFillAnEmptySlotZeroAndOfferNoSend) {
   EXPECT_FALSE(ui::popupOpen()) << "offline: no offer";
 }
 
+}  // namespace slotDialogsConsoleTest
 }  // namespace
 }  // namespace configMenu::test

@@ -8,6 +8,8 @@
 #include "ui/windows/windowManager.h"
 
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace helpWindowTest {
 
 using helptest::HelpConsole;
 using helptest::withPages;
@@ -122,4 +124,5 @@ TEST(AboutBox, ShowsTheVersionsBetweenItsTexts) {
   EXPECT_FALSE(run.shows("Program version: 1.80", text));
 }
 
+}  // namespace helpWindowTest
 }  // namespace

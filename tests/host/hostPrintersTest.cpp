@@ -10,6 +10,8 @@
 
 namespace host {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace hostPrintersTest {
 
 namespace fs = std::filesystem;
 using pc::Bios;
@@ -89,5 +91,6 @@ TEST(HostPrintersTest, ACommandThatStopsReadingDoesNotEndTheConsole) {
   SUCCEED();
 }
 
+}  // namespace hostPrintersTest
 }  // namespace
 }  // namespace host

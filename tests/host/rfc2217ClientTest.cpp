@@ -10,6 +10,8 @@
 // says, and what it makes of what a terminal server says.
 
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace rfc2217ClientTest {
 
 using Bytes = std::vector<std::uint8_t>;
 using host::rfc2217::Client;
@@ -199,4 +201,5 @@ TEST(Rfc2217Client, ModemStateBetweenDataBytesLeavesTheDataWhole) {
   }
 }
 
+}  // namespace rfc2217ClientTest
 }  // namespace

@@ -20,6 +20,8 @@
 #include "pc/machine.h"
 
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace serialDeviceTest {
 
 using host::HostSerialLine;
 using pc::Uart8250;
@@ -222,4 +224,5 @@ TEST(HostSerialLine, FarEndClosingLeavesALineThatStillShutsDown) {
   EXPECT_EQ(f.readRegister(Uart8250::RBR_THR), 0x42);
 }
 
+}  // namespace serialDeviceTest
 }  // namespace

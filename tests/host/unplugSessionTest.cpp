@@ -34,6 +34,8 @@
 // end, and every byte of the conversation crosses the real device.
 
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace unplugSessionTest {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
@@ -231,4 +233,5 @@ TEST_F(UnpluggedDevice, TimeOutReportsItAndAFetchAfterPluggingInBringsTheConfigu
   EXPECT_EQ(farEnd.exchange().received().at(heardBefore), Bytes{session::command::configuration});
 }
 
+}  // namespace unplugSessionTest
 }  // namespace

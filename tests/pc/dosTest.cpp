@@ -10,6 +10,8 @@
 
 namespace pc {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace dosTest {
 
 namespace fs = std::filesystem;
 
@@ -212,5 +214,6 @@ TEST(DosTimeTest, FixedTimeWinsOverTheHostClock) {
   EXPECT_GE(dos.localTime().year, 2024);
 }
 
+}  // namespace dosTest
 }  // namespace
 }  // namespace pc

@@ -9,6 +9,8 @@
 #include "pc/machine.h"
 
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace uartTest {
 
 using pc::Pic8259Pair;
 using pc::Uart8250;
@@ -257,4 +259,5 @@ TEST(Uart8250, BurstReachesAHandlerThatTakesOneBytePerInterrupt) {
   EXPECT_EQ(machine.pic().inService(0), 0);
 }
 
+}  // namespace uartTest
 }  // namespace

@@ -8,6 +8,8 @@
 
 namespace ui::dialogTest {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace messageBoxTest {
 
 // "Disk full" is 72 pixels wide: the box is 152 x 96 at (243, 126), its icon
 // 20 pixels inside the corner and its OK button (16 pixels wide) centred
@@ -152,5 +154,6 @@ TEST_F(MessageBoxTest, ThreeLinesStandUnderEachOtherBesideTheIcon) {
   EXPECT_FALSE(tickSuppressed());
 }
 
+}  // namespace messageBoxTest
 }  // namespace
 }  // namespace ui::dialogTest

@@ -5,6 +5,8 @@
 
 namespace ui {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace terminationTest {
 
 using inputTest::InputScreen;
 
@@ -78,5 +80,6 @@ TEST_F(TerminationRunTest, ARequestEndsAProgramThatPollsThroughItsHandler) {
   EXPECT_EQ(d.exitCode(), 0);
 }
 
+}  // namespace terminationTest
 }  // namespace
 }  // namespace ui

@@ -4,6 +4,8 @@
 
 namespace ui::menuTest {
 namespace {
+// Apart from the names of the test files this one may be compiled with.
+namespace menuKeyboardTest {
 
 constexpr int up = 72, down = 80, left = 75, right = 77;
 
@@ -202,5 +204,6 @@ TEST_F(MenuProgramTest, TheDumpKeyInsideAPullDownWritesTheScreenAndKeepsTheMenuO
   EXPECT_TRUE(ranIds().empty());
 }
 
+}  // namespace menuKeyboardTest
 }  // namespace
 }  // namespace ui::menuTest
