@@ -22,11 +22,12 @@ step() {
 
 # The developers' build is the Release build a packager makes (optimised
 # furthest, where the compiler sees most and warns about most), with warnings
-# as errors and the tests. The tests' own code is compiled unoptimised, and
-# the test files of a folder a batch at a time: they compile in a third of
-# the time, and the program they test is built as it ships.
+# as errors and the tests. The files of a folder compile a batch at a time,
+# which halves what the program's files cost and, with the tests' own code
+# unoptimised, takes the tests' to a quarter; the program is optimised as it
+# ships.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPBXCON_WERROR=ON \
-  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON
+  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON -DPBXCON_UNITY=ON
 cmake --build build -j "$jobs"
 step "developers' build"
 
@@ -48,7 +49,7 @@ step "developers' tests"
 # compiles in a fraction of the time and the tests spend little of theirs in
 # it.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON \
+  -DPBXCON_TEST_CODE_OPTIONS=-O0 -DPBXCON_UNITY_TESTS=ON -DPBXCON_UNITY=ON -DPBXCON_WERROR=ON -DPBXCON_SANITIZE=ON \
   -DPBXCON_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 step "sanitizer build"

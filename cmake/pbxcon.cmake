@@ -38,13 +38,30 @@ endfunction()
 # One library target per folder of src/: every .cpp in the folder belongs to it.
 # The common standard headers come precompiled (srcPch, src/CMakeLists.txt),
 # except in a library marked OWN_HEADERS, whose compile definitions differ.
+# With PBXCON_UNITY its files compile in batches (pbxcon_unity_batches), but
+# for those named ALONE: files with names of their own that another file of
+# the folder also uses, or with compile definitions of their own.
 function(pbxcon_library name)
-  cmake_parse_arguments(ARG "OWN_HEADERS" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "" "DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder whose code is still to come links as an empty library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
     file(WRITE ${sources} "")
+  elseif(PBXCON_UNITY)
+    set(alone "")
+    foreach(file ${ARG_ALONE})
+      list(APPEND alone ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    set(batched ${sources})
+    if(alone)
+      list(REMOVE_ITEM batched ${alone})
+    endif()
+    set(batches "")
+    if(batched)
+      pbxcon_unity_batches(batches ${batched})
+    endif()
+    set(sources ${batches} ${alone})
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
