@@ -826,8 +826,10 @@ void ledgerReportCommand(Cli& c, const Options& o) {
   const auto report = ledgerReport(c.ledgerPath(o), o, error);
   if (!report) fail(fileError, "the ledger: " + error);
   writeOutput(o.output, report->output);
-  for (const std::string& note : report->separateNotes)
-    writeErr(std::string(programName) + ": note: " + note + "\n");
+  for (const std::string& note : report->separateNotes) {
+    std::string line(programName);
+    writeErr(line.append(": note: ").append(note).append(1, '\n'));
+  }
 }
 
 void ledgerImportCommand(Cli& c, const Options& o) {
