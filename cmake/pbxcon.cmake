@@ -36,13 +36,12 @@ function(pbxcon_use_precompiled target pch)
 endfunction()
 
 # One library target per folder of src/: every .cpp in the folder belongs to it.
-# The common standard headers come precompiled (srcPch, src/CMakeLists.txt),
-# except in a library marked OWN_HEADERS, whose compile definitions differ.
+# The common standard headers come precompiled (srcPch, src/CMakeLists.txt).
 # With PBXCON_UNITY its files compile in batches (pbxcon_unity_batches), but
 # for those named ALONE: files with names of their own that another file of
 # the folder also uses, or with compile definitions of their own.
 function(pbxcon_library name)
-  cmake_parse_arguments(ARG "OWN_HEADERS" "" "DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder whose code is still to come links as an empty library.
@@ -66,36 +65,30 @@ function(pbxcon_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  if(NOT ARG_OWN_HEADERS)
-    pbxcon_use_precompiled(${name} srcPch)
-  endif()
+  pbxcon_use_precompiled(${name} srcPch)
 endfunction()
 
-# The files `sources` joined in batches of PBXCON_UNITY_BATCH, each batch one
-# file that includes them (put in `out`). The batch files name their members
-# by paths relative to themselves, so that they read the same in every clone
-# and the compiler cache serves any clone.
+# The files after `out` (at least one) joined in batches of
+# PBXCON_UNITY_BATCH, each batch one file that includes them; `out` gets the
+# batch files. They name their members by paths relative to themselves, so
+# that they read the same in every clone and the compiler cache serves any
+# clone.
 function(pbxcon_unity_batches out)
-  set(batches "")
-  set(content "")
-  set(count 0)
-  set(index 0)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
-  list(SORT ARGN)
-  foreach(source ${ARGN})
+  set(sources ${ARGN})
+  list(SORT sources)
+  set(position 0)
+  foreach(source IN LISTS sources)
+    math(EXPR k "${position} / ${PBXCON_UNITY_BATCH}")
     file(RELATIVE_PATH path ${dir} ${source})
-    string(APPEND content "#include \"${path}\"\n")
-    math(EXPR count "${count} + 1")
-    list(LENGTH ARGN total)
-    math(EXPR seen "${index} * ${PBXCON_UNITY_BATCH} + ${count}")
-    if(count EQUAL PBXCON_UNITY_BATCH OR seen EQUAL total)
-      set(batch ${dir}/batch${index}.cpp)
-      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-      list(APPEND batches ${batch})
-      set(content "")
-      set(count 0)
-      math(EXPR index "${index} + 1")
-    endif()
+    string(APPEND content${k} "#include \"${path}\"\n")
+    math(EXPR position "${position} + 1")
+  endforeach()
+  math(EXPR last "(${position} - 1) / ${PBXCON_UNITY_BATCH}")
+  set(batches "")
+  foreach(k RANGE ${last})
+    file(CONFIGURE OUTPUT ${dir}/batch${k}.cpp CONTENT "${content${k}}" @ONLY)
+    list(APPEND batches ${dir}/batch${k}.cpp)
   endforeach()
   set(${out} ${batches} PARENT_SCOPE)
 endfunction()
