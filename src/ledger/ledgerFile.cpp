@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "ledger/readingCheck.h"
 
 namespace ledger {
 
@@ -56,6 +59,14 @@ class Statement {
     sqlite3_clear_bindings(statement_);
     return done;
   }
+  // Ready to step again from the start, with no parameter bound.
+  void reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  // SQLITE_INTEGER, SQLITE_TEXT, ...: what the column of the current row
+  // holds, whatever the table declares.
+  int type(int column) const { return sqlite3_column_type(statement_, column); }
   std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
   std::string text(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
@@ -100,6 +111,38 @@ class Transaction {
 };
 
 constexpr std::string_view kindName(Kind kind) { return kind == Kind::reset ? "reset" : "reading"; }
+
+// The columns of a reading's row as the queries below select them.
+constexpr std::array<std::string_view, 8> readingColumns{"id",    "exchange",    "taken_at", "kind",
+                                                         "model", "cost_micros", "currency", "heading"};
+constexpr int costColumn = 5;
+
+std::string damaged(std::string_view what) { return damagedLedger + std::string(what); }
+std::string readingName(std::int64_t id) { return "reading " + std::to_string(id) + ": "; }
+
+// What is wrong with the row a reading query stands on, before its values
+// are taken: a column of the wrong kind (SQLite keeps any value in any
+// column) or a kind that is neither a reading nor a reset.
+std::optional<std::string> rowProblem(const Statement& row) {
+  for (int column = 1; column < static_cast<int>(readingColumns.size()); ++column) {
+    const bool integer = column == costColumn;
+    if (row.type(column) != (integer ? SQLITE_INTEGER : SQLITE_TEXT)) {
+      return std::string(readingColumns[static_cast<std::size_t>(column)]) + " is no " +
+             (integer ? "whole number" : "text");
+    }
+  }
+  const std::string kind = row.text(3);
+  if (kind != kindName(Kind::reading) && kind != kindName(Kind::reset))
+    return "kind \"" + kind + "\" is neither reading nor reset";
+  return std::nullopt;
+}
+
+// The counters sorted by line, as the ledger gives them back.
+std::vector<LineCounter> byLine(std::vector<LineCounter> counters) {
+  std::sort(counters.begin(), counters.end(),
+            [](const LineCounter& a, const LineCounter& b) { return a.line < b.line; });
+  return counters;
+}
 
 // Milliseconds another writer may hold the file before a write gives up.
 constexpr int busyMilliseconds = 5000;
@@ -187,17 +230,57 @@ bool LedgerFile::add(const Reading& reading, std::string& error) { return add(st
 
 bool LedgerFile::add(const std::vector<Reading>& readings, std::string& error) {
   Transaction transaction(db_);
-  if (!transaction.begin(error)) return false;
+  std::size_t added = 0;
+  return transaction.begin(error) && insert(readings, false, added, error) && transaction.commit(error);
+}
+
+std::optional<std::size_t> LedgerFile::addNew(const std::vector<Reading>& readings, std::string& error) {
+  Transaction transaction(db_);
+  std::size_t added = 0;
+  if (!transaction.begin(error) || !insert(readings, true, added, error) || !transaction.commit(error))
+    return std::nullopt;
+  return added;
+}
+
+bool LedgerFile::insert(const std::vector<Reading>& readings, bool skipHeld, std::size_t& added,
+                        std::string& error) {
   Statement insertReading(
       db_,
       "INSERT INTO readings (exchange, taken_at, kind, model, cost_micros, currency, heading) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   Statement insertCounter(db_, "INSERT INTO counters (reading_id, line, value) VALUES (?1, ?2, ?3)");
-  if (!insertReading.ok() || !insertCounter.ok()) {
+  Statement sameTime(db_, "SELECT id FROM readings WHERE exchange = ?1 AND taken_at = ?2");
+  Statement countersOf(db_, "SELECT line, value FROM counters WHERE reading_id = ?1 ORDER BY line");
+  if (!insertReading.ok() || !insertCounter.ok() || !sameTime.ok() || !countersOf.ok()) {
     error = failure(db_, "the ledger");
     return false;
   }
+  // Whether a reading of the same exchange and time holds these counters.
+  const auto held = [&](const Reading& r, const std::vector<LineCounter>& counters) {
+    sameTime.bind(1, r.exchange);
+    sameTime.bind(2, r.takenAt);
+    bool found = false;
+    while (!found && sameTime.step() == SQLITE_ROW) {
+      countersOf.bind(1, sameTime.integer(0));
+      std::size_t n = 0;
+      found = true;
+      while (countersOf.step() == SQLITE_ROW) {
+        found = found && n < counters.size() && countersOf.integer(0) == counters[n].line &&
+                countersOf.integer(1) == counters[n].value;
+        ++n;
+      }
+      found = found && n == counters.size();
+      countersOf.reset();
+    }
+    sameTime.reset();
+    return found;
+  };
   for (const Reading& r : readings) {
+    if (const auto problem = readingProblem(r)) {
+      error = "a reading of " + r.exchange + " at " + r.takenAt + ": " + *problem;
+      return false;
+    }
+    if (skipHeld && held(r, byLine(r.counters))) continue;
     insertReading.bind(1, r.exchange);
     insertReading.bind(2, r.takenAt);
     insertReading.bind(3, kindName(r.kind));
@@ -219,8 +302,9 @@ bool LedgerFile::add(const std::vector<Reading>& readings, std::string& error) {
         return false;
       }
     }
+    ++added;
   }
-  return transaction.commit(error);
+  return true;
 }
 
 std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exchange,
@@ -233,16 +317,26 @@ std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exch
       "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
       "WHERE ?1 = '' OR exchange = ?1 ORDER BY taken_at, id");
   Statement counterQuery(db_, "SELECT reading_id, line, value FROM counters ORDER BY reading_id, line");
-  if (!readingQuery.ok() || !counterQuery.ok()) {
+  Statement strayQuery(db_,
+                       "SELECT reading_id FROM counters WHERE reading_id NOT IN (SELECT id FROM readings) "
+                       "LIMIT 1");
+  if (!readingQuery.ok() || !counterQuery.ok() || !strayQuery.ok()) {
     error = failure(db_, "the ledger");
     return std::nullopt;
   }
   readingQuery.bind(1, exchange);
   std::vector<Reading> out;
+  std::vector<std::int64_t> ids;
   std::unordered_map<std::int64_t, std::size_t> positionOf;
   int result = SQLITE_ROW;
   while ((result = readingQuery.step()) == SQLITE_ROW) {
-    positionOf[readingQuery.integer(0)] = out.size();
+    const std::int64_t id = readingQuery.integer(0);
+    if (const auto problem = rowProblem(readingQuery)) {
+      error = damaged(readingName(id) + *problem);
+      return std::nullopt;
+    }
+    positionOf[id] = out.size();
+    ids.push_back(id);
     Reading r;
     r.exchange = readingQuery.text(1);
     r.takenAt = readingQuery.text(2);
@@ -258,6 +352,15 @@ std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exch
     Reading* into = nullptr;
     while ((result = counterQuery.step()) == SQLITE_ROW) {
       const std::int64_t id = counterQuery.integer(0);
+      // Every counter is checked, also those of exchanges not asked for:
+      // the values are taken as stored, before they are narrowed.
+      const bool integers = counterQuery.type(1) == SQLITE_INTEGER && counterQuery.type(2) == SQLITE_INTEGER;
+      const auto problem = integers ? counterProblem(counterQuery.integer(1), counterQuery.integer(2))
+                                    : std::optional<std::string>("a line or counter is no whole number");
+      if (problem) {
+        error = damaged(readingName(id) + *problem);
+        return std::nullopt;
+      }
       if (id != lastId) {
         lastId = id;
         const auto found = positionOf.find(id);
@@ -267,6 +370,51 @@ std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exch
         into->counters.push_back(
             {static_cast<int>(counterQuery.integer(1)), static_cast<unsigned>(counterQuery.integer(2))});
     }
+  }
+  if (result == SQLITE_DONE && (result = strayQuery.step()) == SQLITE_ROW) {
+    error = damaged("counters of reading " + std::to_string(strayQuery.integer(0)) +
+                    ", which the ledger does not hold");
+    return std::nullopt;
+  }
+  if (result != SQLITE_DONE) {
+    error = failure(db_, "the ledger");
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (const auto problem = readingProblem(out[i])) {
+      error = damaged(readingName(ids[i]) + *problem);
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<ExchangeSummary>> LedgerFile::exchanges(std::string& error) const {
+  Statement query(db_,
+                  "SELECT exchange, min(taken_at), max(taken_at), count(*) FROM readings "
+                  "GROUP BY exchange ORDER BY exchange");
+  if (!query.ok()) {
+    error = failure(db_, "the ledger");
+    return std::nullopt;
+  }
+  std::vector<ExchangeSummary> out;
+  int result = SQLITE_ROW;
+  while ((result = query.step()) == SQLITE_ROW) {
+    ExchangeSummary e{query.text(0), query.text(1), query.text(2), query.integer(3)};
+    const bool texts =
+        query.type(0) == SQLITE_TEXT && query.type(1) == SQLITE_TEXT && query.type(2) == SQLITE_TEXT;
+    if (!texts || e.exchange.empty()) {
+      error = damaged("an exchange name or a time is no text, or a name is empty");
+      return std::nullopt;
+    }
+    for (const std::string* time : {&e.first, &e.last}) {
+      if (!isTimeText(*time)) {
+        error =
+            damaged("a reading of " + e.exchange + ": time \"" + *time + "\" is no time YYYY-MM-DD HH:MM:SS");
+        return std::nullopt;
+      }
+    }
+    out.push_back(std::move(e));
   }
   if (result != SQLITE_DONE) {
     error = failure(db_, "the ledger");

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/exchangeImage.h"
 #include "ledger/reading.h"
 #include "ledger/usage.h"
 
@@ -78,7 +79,7 @@ inline History generateHistory(int years = 5, unsigned seed = 19) {
                           "Office",
                           {}};
         for (int line = 0; line < historyLines; ++line) {
-          // Lines 1 to 8 are busy enough to pass 65535 every few months.
+          // The first eight lines are busy enough to pass 65535 every few months.
           const unsigned used = first ? 0 : random() % (line < 8 ? 700 : 60);
           const unsigned before = counter[static_cast<std::size_t>(line)];
           unsigned& c = counter[static_cast<std::size_t>(line)];
@@ -90,15 +91,16 @@ inline History generateHistory(int years = 5, unsigned seed = 19) {
             if (before + used >= ledger::counterModulus) ++h.wraps;
             c = (before + used) % ledger::counterModulus;
           }
-          h.units[{date, line + 1}] = used;
-          r.counters.push_back({line + 1, c});
+          h.units[{date, config::lineNumber(line)}] = used;
+          r.counters.push_back({config::lineNumber(line), c});
         }
         h.readings.push_back(r);
         first = false;
         if (day == 1 && month == 1) {
           r.kind = ledger::Kind::reset;
           r.takenAt = date + " 23:00:05";
-          for (auto& lc : r.counters) lc.value = counter[static_cast<std::size_t>(lc.line - 1)] = 0;
+          for (auto& lc : r.counters)
+            lc.value = counter[static_cast<std::size_t>(config::lineIndexOf(lc.line))] = 0;
           h.readings.push_back(r);
           ++h.resets;
         }

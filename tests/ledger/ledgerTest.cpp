@@ -225,6 +225,106 @@ TEST_F(LedgerTest, AReadOnlyLedgerRefusesAReadingWholeAndKeepsWhatItHeld) {
   EXPECT_EQ(readings->front().counters.size(), static_cast<std::size_t>(historyLines));
 }
 
+// A ledger of two readings of "office" whose rows one statement then
+// damages, as a hand in the sqlite3 tool or a fault would; SQLite's own
+// checks are off for it, as they are for a file made elsewhere.
+TEST_F(LedgerTest, ADamagedRowIsRefusedByNameAndNothingIsReported) {
+  using ledger::Kind;
+  struct Case {
+    const char* damage;
+    const char* message;  // a part of what the error names
+  };
+  const std::vector<Case> cases{
+      {"UPDATE counters SET line = 2000000000 WHERE line = 21", "reading 1: line 2000000000 is no line"},
+      {"UPDATE counters SET line = 45 WHERE line = 21",
+       "line 45 is no line of an exchange (21 to 44, 51 to 90)"},
+      {"UPDATE counters SET line = 4294967317 WHERE line = 21", "line 4294967317 is no line"},
+      {"UPDATE counters SET value = 70000 WHERE line = 90", "line 90: counter 70000 does not fit 16 bits"},
+      {"UPDATE counters SET value = -1 WHERE reading_id = 2", "reading 2: line 21: counter -1"},
+      {"UPDATE counters SET value = 'many' WHERE reading_id = 2", "no whole number"},
+      {"INSERT INTO counters VALUES (7, 21, 5)", "counters of reading 7, which the ledger does not hold"},
+      {"UPDATE readings SET exchange = '' WHERE id = 2", "reading 2: no exchange name"},
+      {"UPDATE readings SET exchange = x'00' WHERE id = 2", "exchange is no text"},
+      {"UPDATE readings SET taken_at = '2026-02-29 10:00:00' WHERE id = 2", "time \"2026-02-29 10:00:00\""},
+      {"UPDATE readings SET taken_at = 'yesterday' WHERE id = 1", "time \"yesterday\" is no time"},
+      {"UPDATE readings SET kind = 'refund' WHERE id = 1", "kind \"refund\" is neither reading nor reset"},
+      {"UPDATE readings SET cost_micros = -5 WHERE id = 1", "cost per unit of -5 millionths"},
+      {"UPDATE readings SET cost_micros = 'cheap' WHERE id = 1", "cost_micros is no whole number"},
+      {"UPDATE readings SET currency = 'Swiss francs!' WHERE id = 1", "longer than 12 characters"},
+  };
+  const std::vector<ledger::Reading> readings{
+      {"office", "2026-01-01 10:00:00", Kind::reading, "m", 100000, "EUR", "", {{21, 5}, {90, 7}}},
+      {"office", "2026-01-02 10:00:00", Kind::reading, "m", 100000, "EUR", "", {{21, 9}, {90, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    fs::remove(path);
+    std::string error;
+    ASSERT_TRUE(openLedger().add(readings, error)) << error;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+    const int damaged = sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(damaged, SQLITE_OK);
+    EXPECT_FALSE(openLedger().readings("", error));
+    EXPECT_TRUE(error.starts_with(ledger::damagedLedger)) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(LedgerTest, AWrongReadingIsNotWrittenNorAnyOfItsBatch) {
+  using ledger::Kind;
+  const ledger::Reading good{"office", "2026-01-01 10:00:00", Kind::reading, "m", 0, "EUR", "", {{21, 5}}};
+  ledger::Reading twice = good;
+  twice.counters.push_back({21, 6});
+  ledger::Reading early = good;
+  early.takenAt = "2026-01-01 24:00:00";
+  ledger::LedgerFile file = openLedger();
+  std::string error;
+  for (const ledger::Reading& wrong : {twice, early}) {
+    EXPECT_FALSE(file.add({good, wrong}, error));
+    EXPECT_NE(error.find("a reading of office"), std::string::npos) << error;
+  }
+  const auto held = file.readings("", error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_TRUE(held->empty());
+}
+
+TEST_F(LedgerTest, AddingNewReadingsSkipsThoseHeldAndListsTheExchanges) {
+  using ledger::Kind;
+  const ledger::Reading first{"office", "2026-01-01 10:00:00", Kind::reading, "m", 0, "EUR",
+                              "",       {{21, 5}, {22, 1}}};
+  ledger::Reading otherCounters = first;
+  otherCounters.counters[1].value = 2;
+  ledger::Reading otherExchange = first;
+  otherExchange.exchange = "depot";
+  ledger::Reading later = first;
+  later.takenAt = "2026-03-01 09:00:00";
+  // The same counters listed in another order are the same reading.
+  ledger::Reading reordered = first;
+  std::swap(reordered.counters[0], reordered.counters[1]);
+  std::string error;
+  ledger::LedgerFile file = openLedger();
+  ASSERT_TRUE(file.add(first, error)) << error;
+  const auto added = file.addNew({first, reordered, otherCounters, otherExchange, later, later}, error);
+  ASSERT_TRUE(added) << error;
+  EXPECT_EQ(*added, 3u);
+  const auto held = file.readings("", error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_EQ(held->size(), 4u);
+
+  const auto exchanges = file.exchanges(error);
+  ASSERT_TRUE(exchanges) << error;
+  ASSERT_EQ(exchanges->size(), 2u);
+  EXPECT_EQ((*exchanges)[0].exchange, "depot");
+  EXPECT_EQ((*exchanges)[0].readings, 1);
+  EXPECT_EQ((*exchanges)[1].exchange, "office");
+  EXPECT_EQ((*exchanges)[1].first, "2026-01-01 10:00:00");
+  EXPECT_EQ((*exchanges)[1].last, "2026-03-01 09:00:00");
+  EXPECT_EQ((*exchanges)[1].readings, 3);
+}
+
 TEST_F(LedgerTest, HtmlReportIsSelfContained) {
   const History h = generateHistory(1);
   const std::string page = ledger::reportHtml(ledger::computeUsage(h.readings, {}), "Office <calls>");
