@@ -126,17 +126,18 @@ _pbxcon_cli() {
     ledger)
       case $sub in
         '')
-          _pbxcon_cli_words "$cur" $'report\nimport'
+          _pbxcon_cli_words "$cur" $'report\nimport\nexchanges'
           return
           ;;
         report) options='--ledger --exchange --from --to --by --csv --json --html -o' ;;
         import) options='--ledger --exchange --cost --currency --heading' ;;
+        exchanges) options='--ledger --json' ;;
         *) return ;;
       esac
       ;;
-    backup) options='--history --exchange --port' ;;
+    backup) options='--history --exchange --port --history-adopt' ;;
     history) options='--history --since' ;;
-    show) options='--json --port' ;;
+    show) options='--json --port --textconv' ;;
     diff) options='--json --port --live' ;;
     help)
       _pbxcon_cli_words "$cur" $'fetch\nsend\nreport\ncounters\nshow\ndiff\nledger\nbackup\nhistory'

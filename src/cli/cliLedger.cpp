@@ -12,10 +12,18 @@
 #include "ledger/reportFormats.h"
 #include "ledger/usage.h"
 #include "pc/dos.h"
+#include "support/jsonText.h"
 
 namespace cli {
 
 namespace {
+
+// Characters of UTF-8 text, for columns: every byte but the continuation
+// bytes.
+std::size_t textWidth(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // A host file's modification time as local time.
 std::optional<std::string> modifiedAt(const std::string& path, std::string& error) {
@@ -47,11 +55,32 @@ bool recordReading(const std::string& path, const ledger::Reading& reading, std:
   return file && file->add(reading, error);
 }
 
-std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, std::string& error) {
+std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, LedgerFailure& failure) {
+  std::string error;
   auto file = ledger::LedgerFile::open(path, false, error);
-  if (!file) return std::nullopt;
+  if (!file) {
+    failure = {fileError, error};
+    return std::nullopt;
+  }
   const auto readings = file->readings(o.exchange.value_or(""), error);
-  if (!readings) return std::nullopt;
+  if (!readings) {
+    failure = {fileError, path + ": " + error};
+    return std::nullopt;
+  }
+  // The readings are not limited by date, so none at all means that the
+  // ledger does not know the name.
+  if (o.exchange && readings->empty()) {
+    const auto known = file->exchanges(error);
+    if (!known) {
+      failure = {fileError, path + ": " + error};
+      return std::nullopt;
+    }
+    std::string names;
+    for (const ledger::ExchangeSummary& e : *known) names += (names.empty() ? "" : ", ") + e.exchange;
+    failure = {badUsage, path + ": no readings of the exchange " + *o.exchange + "; " +
+                             (names.empty() ? "it has no readings at all" : "it has readings of " + names)};
+    return std::nullopt;
+  }
   ledger::ReportQuery query{o.from, o.to,
                             o.by == ReportPeriod::day ? ledger::Period::day : ledger::Period::month};
   const ledger::Usage usage = ledger::computeUsage(*readings, query);
@@ -77,6 +106,35 @@ std::optional<LedgerReport> ledgerReport(const std::string& path, const Options&
     }
   }
   return report;
+}
+
+std::optional<std::string> ledgerExchanges(const std::string& path, bool json, LedgerFailure& failure) {
+  std::string error;
+  auto file = ledger::LedgerFile::open(path, false, error);
+  const auto known = file ? file->exchanges(error) : std::nullopt;
+  if (!known) {
+    failure = {fileError, file ? path + ": " + error : error};
+    return std::nullopt;
+  }
+  if (json) {
+    support::Json list = support::Json::array();
+    for (const ledger::ExchangeSummary& e : *known)
+      list.push_back(
+          {{"exchange", e.exchange}, {"first", e.first}, {"last", e.last}, {"readings", e.readings}});
+    return support::indentedJson(support::Json{{"exchanges", std::move(list)}}, 2) + "\n";
+  }
+  const std::string nameHeading = "exchange";
+  std::size_t nameWidth = nameHeading.size();
+  for (const ledger::ExchangeSummary& e : *known) nameWidth = std::max(nameWidth, textWidth(e.exchange));
+  const auto row = [&](const std::string& name, const std::string& first, const std::string& last,
+                       const std::string& count) {
+    return name + std::string(nameWidth - textWidth(name), ' ') + "  " + first + "  " + last + "  " +
+           std::string(count.size() < 8 ? 8 - count.size() : 0, ' ') + count + "\n";
+  };
+  std::string out = row(nameHeading, "first reading      ", "last reading       ", "readings");
+  for (const ledger::ExchangeSummary& e : *known)
+    out += row(e.exchange, e.first, e.last, std::to_string(e.readings));
+  return out;
 }
 
 std::optional<std::vector<ledger::Reading>> countersFileReadings(const std::vector<std::string>& files,

@@ -27,14 +27,30 @@ ledger::Reading readingOf(const config::ExchangeImage& image, const charges::Cha
 // set to one line when it could not be written.
 bool recordReading(const std::string& path, const ledger::Reading& reading, std::string& error);
 
+// Why a ledger command could not do its work: one line, and the exit code
+// that tells a script what to do about it (fileError for a ledger that
+// cannot be read or is damaged, badUsage for an exchange it does not know).
+struct LedgerFailure {
+  ExitCode code = fileError;
+  std::string message;
+};
+
 // The ledger report of `o` from the ledger at `path`: the page or table to
 // write, and the notes to print on standard error beside a CSV. Nothing,
-// with `error` set, when the ledger cannot be read.
+// with `failure` set, when the ledger cannot be read or holds no readings
+// of the exchange that --exchange names (the message then lists those it
+// holds).
 struct LedgerReport {
   std::string output;
   std::vector<std::string> separateNotes;
 };
-std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, std::string& error);
+std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, LedgerFailure& failure);
+
+// `ledger exchanges`: each exchange of the ledger at `path` with its first
+// and last reading and the number of its readings, as a table under a line
+// of headings, or with `json` as {"exchanges": [{"exchange": ..., "first":
+// ..., "last": ..., "readings": ...}, ...]}, an exchange a line.
+std::optional<std::string> ledgerExchanges(const std::string& path, bool json, LedgerFailure& failure);
 
 // Reads counters files as readings at their modification times, oldest
 // first; nothing, with `error` set, when one cannot be read or is no

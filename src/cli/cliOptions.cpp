@@ -65,7 +65,9 @@ send --from-history REV [--history DIR] [--exchange NAME] [...]
 )"},
     CommandSpec{Command::show, "show",
                 R"(show FILE.IC [--json]          (or show --port DEVICE)
-    The configuration in words.
+    The configuration in words. With --textconv, as the history's git
+    runs it, a file that is no configuration is one line saying what it
+    is, and no error.
 )"},
     CommandSpec{Command::diff, "diff",
                 R"(diff A B [--json]
@@ -79,19 +81,31 @@ send --from-history REV [--history DIR] [--exchange NAME] [...]
     range (dates YYYY-MM-DD, both included). The cost is that of the cost
     per unit in force at each reading. Counters that went down without a
     reset by pbxcon are listed in the notes (CSV: on standard error).
-    --html writes one page with a chart of units per line.
+    --html writes one page with a chart of units per line. An --exchange
+    the ledger has no readings of is bad usage; the message lists those
+    it has.
 )"},
     CommandSpec{Command::ledgerImport, "ledger import",
                 R"(ledger import FILE... [--ledger FILE] [--exchange NAME] [--cost X]
        [--currency TEXT] [--heading TEXT]
     Takes counters files (fetch --counters) into the ledger as readings
-    taken at their modification times.
+    taken at their modification times. A reading the ledger holds already
+    (the same exchange, time and counters) is skipped; standard error says
+    how many were imported and how many skipped.
+)"},
+    CommandSpec{Command::ledgerExchanges, "ledger exchanges",
+                R"(ledger exchanges [--ledger FILE] [--json]
+    The exchanges the ledger holds readings of, each with its first and
+    last reading and the number of its readings.
 )"},
     CommandSpec{Command::backup, "backup",
-                R"(backup --history DIR [--exchange NAME] [--port DEVICE]
+                R"(backup --history DIR [--exchange NAME] [--port DEVICE] [--history-adopt]
     Fetch the configuration and commit it to the git repository in DIR
     (made on first use) when it differs from the last one committed; the
-    commit message is the difference in words, as diff gives it.
+    commit message is the difference in words, as diff gives it, the
+    changes of the configuration before the language number that every
+    send stamps. A repository that pbxcon did not make is used only with
+    --history-adopt, which marks it as a history from then on.
 )"},
     CommandSpec{Command::history, "history",
                 R"(history [--history DIR] [--since DATE]
@@ -169,10 +183,13 @@ constexpr std::array options{
     OptionSpec{"--reset", "", "Then set the reported counters to 0", bit(report)},
     OptionSpec{"--dry-run", "", "Show what would change and send nothing", bit(send)},
     OptionSpec{"--force", "", "Send even what the exchange holds already", bit(send)},
-    OptionSpec{"--json", "", "As JSON", bit(show) | bit(diff) | bit(ledgerReport)},
+    OptionSpec{"--json", "", "As JSON", bit(show) | bit(diff) | bit(ledgerReport) | bit(ledgerExchanges)},
+    OptionSpec{"--textconv", "", "As git's text conversion: a file that is no configuration is one line",
+               bit(show)},
     OptionSpec{"--live", "", "The exchange on the console's port as one of the two", bit(diff)},
     OptionSpec{"--ledger", "FILE", "The ledger; without it, PBXCON.DB beside the program",
-               bit(fetch) | bit(report) | bit(countersReset) | bit(ledgerReport) | bit(ledgerImport)},
+               bit(fetch) | bit(report) | bit(countersReset) | bit(ledgerReport) | bit(ledgerImport) |
+                   bit(ledgerExchanges)},
     OptionSpec{"--exchange", "NAME", "The exchange's name in the ledger and the history",
                bit(fetch) | bit(send) | bit(report) | bit(countersReset) | bit(ledgerReport) |
                    bit(ledgerImport) | bit(backup)},
@@ -184,6 +201,8 @@ constexpr std::array options{
                bit(backup) | bit(history) | bit(send)},
     OptionSpec{"--since", "DATE", "Leave out the changes before DATE", bit(history)},
     OptionSpec{"--from-history", "REV", "Send the configuration committed as REV", bit(send)},
+    OptionSpec{"--history-adopt", "", "Use, and mark as a history, a repository pbxcon did not make",
+               bit(backup)},
 };
 
 const OptionSpec* optionFor(Command c, std::string_view name) {
@@ -329,6 +348,8 @@ void takeFlag(Options& o, std::string_view option, std::vector<Source>& operands
   if (option == "--dry-run") o.dryRun = true;
   if (option == "--force") o.force = true;
   if (option == "--json") o.json = true;
+  if (option == "--textconv") o.textconv = true;
+  if (option == "--history-adopt") o.historyAdopt = true;
   if (option == "--live") operands.push_back({true, {}});
 }
 
@@ -367,6 +388,10 @@ bool checkOperands(Options& o, std::string_view name, const std::vector<Source>&
       }
       [[fallthrough]];
     case Command::show:
+      if (o.textconv && o.port) {
+        error = "show --textconv reads a file, not --port";
+        return false;
+      }
       // show may also read the exchange: show --port DEVICE.
       if (o.command == Command::show && operands.empty() && o.port) {
         o.first = {true, *o.port};
@@ -420,6 +445,8 @@ bool checkOperands(Options& o, std::string_view name, const std::vector<Source>&
       }
       for (const Source& operand : operands) o.files.push_back(operand.path);
       return true;
+    case Command::ledgerExchanges:
+      return needOperands(0, "no operand");
     case Command::backup:
       if (!needOperands(0, "no operand but --history DIR")) return false;
       if (!o.historyDirectory) {

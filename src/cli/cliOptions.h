@@ -27,6 +27,7 @@ enum class Command {
   diff,
   ledgerReport,
   ledgerImport,
+  ledgerExchanges,
   backup,
   history,
 };
@@ -68,9 +69,12 @@ struct Options {
   // send
   bool dryRun = false;
   bool force = false;
-  // show and diff
+  // show and diff; ledger exchanges
   bool json = false;
   Source first, second;
+  // show as git's text conversion: a file that is no configuration is
+  // described in one line, not refused.
+  bool textconv = false;
   // The ledger: --ledger, or the one beside the program; the exchange's name
   // in it and in the history (--exchange; by default the port).
   std::optional<std::string> ledger;
@@ -85,6 +89,8 @@ struct Options {
   std::optional<std::string> historyDirectory;
   std::string since;
   std::optional<std::string> fromHistory;
+  // backup into a repository that pbxcon did not make.
+  bool historyAdopt = false;
 };
 
 // Reads the command line after the program name into `options`; false, with

@@ -766,7 +766,8 @@ void countersResetCommand(Cli& c, const Options& o) {
 }
 
 // The command git runs to show a configuration file in words: this
-// program's show.
+// program's show as the text conversion, which describes a file that is no
+// configuration instead of failing git's log or diff.
 // git runs it with a shell: the path is quoted, a quote in it closed,
 // escaped and opened again.
 std::string showCommandLine() {
@@ -775,7 +776,7 @@ std::string showCommandLine() {
   for (char ch : self ? fs::absolute(*self).string() : std::string(programName)) {
     quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
   }
-  return quoted + "' show";
+  return quoted + "' show --textconv";
 }
 
 std::string nowText() {
@@ -786,7 +787,14 @@ std::string nowText() {
 void backupCommand(Cli& c, const Options& o) {
   const std::string directory = historyDirectory(o);
   std::string error;
-  if (!prepareHistory(directory, showCommandLine(), error)) fail(fileError, error);
+  switch (prepareHistory(directory, showCommandLine(), o.historyAdopt, error)) {
+    case HistoryPrepared::ready:
+      break;
+    case HistoryPrepared::foreign:
+      fail(badUsage, error);
+    case HistoryPrepared::failed:
+      fail(fileError, error);
+  }
   c.connect(o.port);
   c.fetch();
   const session::ConfigurationBytes fetched = session::configurationBytes(c.image);
@@ -797,15 +805,7 @@ void backupCommand(Cli& c, const Options& o) {
     session::ConfigurationBytes before{};
     std::copy(last->begin(), last->end(), before.begin());
     if (!configurationsDiffer(before, fetched)) return;
-    // The subject is the first change on one line, the body all of them.
-    const std::string words = diffConfigurations(before, fetched, false);
-    std::string subject = words.substr(0, words.find('\n'));
-    if (subject.ends_with(':')) {
-      const std::size_t next = words.find('\n', subject.size() + 1);
-      const std::string first = words.substr(subject.size() + 1, next - subject.size() - 1);
-      subject += " " + first.substr(first.find_first_not_of(' '));
-    }
-    message = c.exchangeName(o) + ": " + subject + "\n\n" + words;
+    message = changeMessage(c.exchangeName(o), before, fetched);
   } else {
     message = c.exchangeName(o) + ": the configuration as first backed up\n";
   }
@@ -822,9 +822,9 @@ void historyCommand(Cli&, const Options& o) {
 
 void ledgerReportCommand(Cli& c, const Options& o) {
   checkOutputPath(o.output);
-  std::string error;
-  const auto report = ledgerReport(c.ledgerPath(o), o, error);
-  if (!report) fail(fileError, "the ledger: " + error);
+  LedgerFailure failure;
+  const auto report = ledgerReport(c.ledgerPath(o), o, failure);
+  if (!report) fail(failure.code, "the ledger: " + failure.message);
   writeOutput(o.output, report->output);
   for (const std::string& note : report->separateNotes) {
     std::string line(programName);
@@ -839,11 +839,41 @@ void ledgerImportCommand(Cli& c, const Options& o) {
       countersFileReadings(o.files, settings, microCost(o, settings.costPerUnit), c.exchangeName(o), error);
   if (!readings) fail(fileError, error + "; nothing was imported");
   auto file = ledger::LedgerFile::open(c.ledgerPath(o), true, error);
-  if (!file || !file->add(*readings, error))
-    fail(fileError, "the ledger: " + error + "; nothing was imported");
+  const auto added = file ? file->addNew(*readings, error) : std::nullopt;
+  if (!added) fail(fileError, "the ledger: " + error + "; nothing was imported");
+  const auto readingsText = [](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " reading" : " readings");
+  };
+  writeErr(std::string(programName) + ": imported " + readingsText(*added) + "; skipped " +
+           readingsText(readings->size() - *added) + " the ledger held already\n");
+}
+
+void ledgerExchangesCommand(Cli& c, const Options& o) {
+  LedgerFailure failure;
+  const auto listed = ledgerExchanges(c.ledgerPath(o), o.json, failure);
+  if (!listed) fail(failure.code, "the ledger: " + failure.message);
+  writeOutput({}, *listed);
 }
 
 void showCommand(Cli& c, const Options& o) {
+  if (o.textconv) {
+    // git shows every .IC file of the history through this. A file that is
+    // no configuration (another program's, a cut copy) is described in one
+    // line, so that git's log and diff go on past it.
+    config::ExchangeImage blank;
+    blank.applyStartupDefaults();
+    blank.resetConfiguration();
+    std::string error;
+    if (const auto bytes = readConfiguration(o.file, session::configurationBytes(blank), error)) {
+      writeOutput({}, showConfiguration(*bytes, o.json));
+      return;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(o.file, ec);
+    writeOutput({}, ec ? "not a pbxcon configuration file (" + ec.message() + ")\n"
+                       : "not a pbxcon configuration file (" + std::to_string(size) + " bytes)\n");
+    return;
+  }
   writeOutput({}, showConfiguration(c.configurationFrom(o.first), o.json));
 }
 
@@ -900,6 +930,9 @@ void runCli(int argc, char** argv) {
       break;
     case Command::ledgerImport:
       ledgerImportCommand(*cli, *options);
+      break;
+    case Command::ledgerExchanges:
+      ledgerExchangesCommand(*cli, *options);
       break;
     case Command::backup:
       backupCommand(*cli, *options);

@@ -1,9 +1,16 @@
 #include "cli/configHistory.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/cliFiles.h"
+#include "cli/configurationWords.h"
 #include "cli/gitCommand.h"
+#include "config/imageLayout.h"
 
 namespace cli {
 
@@ -13,14 +20,75 @@ namespace fs = std::filesystem;
 
 constexpr const char* attributesName = ".gitattributes";
 // Configuration files are bytes to git, shown through the driver.
-constexpr const char* attributes = "*.IC -text diff=pbxcon\n";
+constexpr const char* attributesLine = "*.IC -text diff=pbxcon";
+constexpr const char* markKey = "pbxcon.history";
+constexpr const char* driverKey = "diff.pbxcon.textconv";
+// The committer where git knows none, given to each commit.
 constexpr const char* committerName = "pbxcon-cli";
 constexpr const char* committerEmail = "pbxcon-cli@localhost";
+// The longest subject line that takes a further change.
+constexpr std::size_t subjectLength = 100;
 
 bool gitOk(const GitResult& result, const std::string& what, std::string& error) {
   if (result.ok()) return true;
   error = what + ": " + result.reason();
   return false;
+}
+
+// Makes the repository in `directory`: git init in a temporary directory
+// beside the .git to be, whose .git, marked, is renamed into place. On a
+// failure the temporary directory goes, and so does `directory` when this
+// run made it and it is still empty.
+bool makeHistory(const std::string& directory, bool directoryMade, std::string& error) {
+  std::string temporary = (fs::path(directory) / ".pbxcon-init-XXXXXX").string();
+  bool made = false;
+  if (::mkdtemp(temporary.data()) == nullptr) {
+    error = directory + ": " + std::strerror(errno);
+  } else if (gitOk(runGit(temporary, {"init", "-q"}), directory + ": git init", error) &&
+             gitOk(runGit(temporary, {"config", markKey, "true"}), directory + ": git config", error)) {
+    std::error_code ec;
+    fs::rename(fs::path(temporary) / ".git", fs::path(directory) / ".git", ec);
+    made = !ec;
+    if (ec) error = directory + ": " + ec.message();
+  }
+  std::error_code ignored;
+  fs::remove_all(temporary, ignored);
+  if (!made && directoryMade) fs::remove(directory, ignored);
+  return made;
+}
+
+// Puts the driver's line into the .gitattributes, keeping what else it says.
+bool writeAttributes(const std::string& directory, std::string& error) {
+  const std::string path = (fs::path(directory) / attributesName).string();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return writeHostFile(path, std::string(attributesLine) + "\n", error);
+  const auto bytes = readHostFile(path, error);
+  if (!bytes) return false;
+  std::string text(bytes->begin(), bytes->end());
+  if (("\n" + text).find("\n" + std::string(attributesLine) + "\n") != std::string::npos) return true;
+  if (!text.empty() && !text.ends_with('\n')) text += '\n';
+  return writeHostFile(path, text + attributesLine + "\n", error);
+}
+
+// The changes of a diff's text one a line: an exchange field's as it stands,
+// a line's with the line's title before it.
+std::vector<std::string> changeItems(const std::string& words) {
+  std::vector<std::string> items;
+  std::string title;
+  std::size_t start = 0;
+  while (start < words.size()) {
+    const std::size_t end = std::min(words.find('\n', start), words.size());
+    const std::string line = words.substr(start, end - start);
+    start = end + 1;
+    if (line.starts_with(' ')) {
+      items.push_back(title + " " + line.substr(line.find_first_not_of(' ')));
+    } else if (line.find(" -> ") != std::string::npos) {
+      items.push_back(line);
+    } else {
+      title = line;
+    }
+  }
+  return items;
 }
 
 }  // namespace
@@ -37,26 +105,52 @@ std::string historyFileName(const std::string& exchange) {
   return name + ".IC";
 }
 
-bool prepareHistory(const std::string& directory, const std::string& showCommand, std::string& error) {
+HistoryPrepared prepareHistory(const std::string& directory, const std::string& showCommand, bool adopt,
+                               std::string& error) {
   std::error_code ec;
-  fs::create_directories(directory, ec);
+  const bool directoryMade = fs::create_directories(directory, ec);
   if (ec) {
     error = directory + ": " + ec.message();
-    return false;
+    return HistoryPrepared::failed;
   }
-  if (!fs::exists(fs::path(directory) / ".git", ec)) {
-    if (!gitOk(runGit(directory, {"init", "-q"}), directory + ": git init", error)) return false;
+  // "false" or "true" (inside a .git, or a repository without files), then
+  // the directory's path below the top of its work tree.
+  const GitResult where = runGit(directory, {"rev-parse", "--is-inside-git-dir", "--show-prefix"});
+  const bool atTop = where.ok() && where.out == "false\n\n";
+  if (where.ok() && where.out.starts_with("true")) {
+    error = directory + ": a git repository's own directory, or one without a work tree; not a history";
+    return HistoryPrepared::failed;
   }
-  if (!gitOk(runGit(directory, {"config", "diff.pbxcon.textconv", showCommand}), directory, error))
-    return false;
-  if (!runGit(directory, {"config", "user.email"}).ok()) {
-    if (!gitOk(runGit(directory, {"config", "user.name", committerName}), directory, error) ||
-        !gitOk(runGit(directory, {"config", "user.email", committerEmail}), directory, error))
-      return false;
+  // A .git that git passed over: a half-made or damaged repository, not to
+  // be made anew over it.
+  if (!atTop && fs::symlink_status(fs::path(directory) / ".git", ec).type() != fs::file_type::not_found) {
+    error = directory + "/.git is there, but git takes it for no repository: " + where.reason();
+    return HistoryPrepared::failed;
   }
-  const std::string path = (fs::path(directory) / attributesName).string();
-  if (!fs::exists(path, ec)) return writeHostFile(path, attributes, error);
-  return true;
+  // A directory inside another repository's work tree gets a repository of
+  // its own, as one outside any does.
+  if (!atTop) {
+    if (!makeHistory(directory, directoryMade, error)) return HistoryPrepared::failed;
+  } else {
+    // An older pbxcon left its driver but no mark.
+    const GitResult ours = runGit(
+        directory, {"config", "--local", "--get-regexp", "^(pbxcon\\.history|diff\\.pbxcon\\.textconv)$"});
+    if (!ours.ok() || ours.out.empty()) {
+      if (!adopt) {
+        error = directory +
+                " is a git repository that pbxcon did not make; give --history-adopt to keep the "
+                "history in it";
+        return HistoryPrepared::foreign;
+      }
+    }
+    if (ours.out.find(std::string(markKey) + " ") == std::string::npos &&
+        !gitOk(runGit(directory, {"config", markKey, "true"}), directory, error))
+      return HistoryPrepared::failed;
+  }
+  if (!gitOk(runGit(directory, {"config", driverKey, showCommand}), directory, error) ||
+      !writeAttributes(directory, error))
+    return HistoryPrepared::failed;
+  return HistoryPrepared::ready;
 }
 
 std::optional<std::string> committedFile(const std::string& directory, const std::string& revision,
@@ -81,13 +175,40 @@ std::optional<std::vector<std::string>> committedFiles(const std::string& direct
   return names;
 }
 
+std::string changeMessage(const std::string& exchange, const session::ConfigurationBytes& before,
+                          const session::ConfigurationBytes& after) {
+  // `before` with the language number of `after`: what lies between it and
+  // `after` is what changed on the exchange, and what lies between `before`
+  // and it is the stamp alone.
+  session::ConfigurationBytes stamped = before;
+  const auto language = static_cast<std::ptrdiff_t>(config::header::languageNumber);
+  std::copy_n(after.begin() + language, 2, stamped.begin() + language);
+  const std::string words =
+      diffConfigurations(stamped, after, false) + diffConfigurations(before, stamped, false);
+  const std::vector<std::string> items = changeItems(words);
+  std::string subject = exchange + ":";
+  std::size_t listed = 0;
+  for (const std::string& item : items) {
+    if (listed > 0 && subject.size() + 2 + item.size() > subjectLength) break;
+    subject += (listed++ > 0 ? "; " : " ") + item;
+  }
+  if (listed < items.size()) subject += "; and " + std::to_string(items.size() - listed) + " more";
+  return subject + "\n\n" + words;
+}
+
 bool commitFile(const std::string& directory, const std::string& name, const std::string& bytes,
                 const std::string& message, const std::string& date, std::string& error) {
   if (!writeHostFile((fs::path(directory) / name).string(), bytes, error)) return false;
   const std::vector<std::string> dated{"GIT_AUTHOR_DATE=" + date, "GIT_COMMITTER_DATE=" + date};
+  std::vector<std::string> commit;
+  if (!runGit(directory, {"var", "GIT_COMMITTER_IDENT"}).ok()) {
+    commit = {"-c", std::string("user.name=") + committerName, "-c",
+              std::string("user.email=") + committerEmail};
+  }
+  for (const char* word : {"commit", "-q", "-F", "-", "--"}) commit.emplace_back(word);
+  commit.insert(commit.end(), {name, attributesName});
   return gitOk(runGit(directory, {"add", "--", name, attributesName}), directory + ": git add", error) &&
-         gitOk(runGit(directory, {"commit", "-q", "-F", "-", "--", name, attributesName}, dated, message),
-               directory + ": git commit", error);
+         gitOk(runGit(directory, commit, dated, message), directory + ": git commit", error);
 }
 
 std::optional<std::string> historyLog(const std::string& directory, const std::string& since,

@@ -31,6 +31,17 @@ struct Pipe {
   }
 };
 
+// The environment git runs in: `variables` (as `environ`) without the GIT_
+// variables, after `added`.
+std::vector<std::string> gitEnvironment(char** variables, const std::vector<std::string>& added) {
+  std::vector<std::string> out = added;
+  for (char** e = variables; e && *e; ++e) {
+    const std::string_view variable(*e);
+    if (!variable.starts_with("GIT_")) out.emplace_back(variable);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string GitResult::reason() const {
@@ -48,10 +59,9 @@ GitResult runGit(const std::string& directory, const std::vector<std::string>& a
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::vector<std::string> variables = environment;
+  std::vector<std::string> variables = gitEnvironment(environ, environment);
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
   envp.push_back(nullptr);
 
   Pipe in, out, err;

@@ -22,8 +22,11 @@ struct GitResult {
   std::string reason() const;
 };
 
-// Runs `git -C directory arguments...` with `environment` ("NAME=value")
-// added to the program's own, `input` on its standard input.
+// Runs `git -C directory arguments...` with `input` on its standard input,
+// in the program's environment without any GIT_ variable (an inherited
+// GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE or GIT_CONFIG_* would send it to
+// another repository or configuration) and with `environment` ("NAME=value")
+// added. HOME, PATH and the rest stay, so the user's own git settings hold.
 GitResult runGit(const std::string& directory, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment = {}, std::string_view input = {});
 

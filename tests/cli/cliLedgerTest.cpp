@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -126,6 +127,17 @@ TEST(CliLedger, ImportTakesCountersFilesAtTheirModificationTimes) {
                      "--exchange", "office", "--cost", "0.5"}),
             cli::done)
       << cli.err();
+  EXPECT_NE(cli.err().find("pbxcon-cli: imported 2 readings; skipped 0 readings the ledger held already\n"),
+            std::string::npos)
+      << cli.err();
+  // The same files again, one of them twice: nothing new.
+  ASSERT_EQ(cli.run({"ledger", "import", cli.path("OLD.CNT"), cli.path("NEW.CNT"), cli.path("OLD.CNT"),
+                     "--ledger", ledgerPath, "--exchange", "office", "--cost", "0.5"}),
+            cli::done)
+      << cli.err();
+  EXPECT_NE(cli.err().find("imported 0 readings; skipped 3 readings the ledger held already"),
+            std::string::npos)
+      << cli.err();
   const auto readings = readingsIn(ledgerPath);
   ASSERT_EQ(readings.size(), 2u);
   EXPECT_LT(readings[0].takenAt, readings[1].takenAt);
@@ -136,6 +148,49 @@ TEST(CliLedger, ImportTakesCountersFilesAtTheirModificationTimes) {
   EXPECT_NE(cli.machine.stdoutText().find("\"units\": 3, \"cost\": 1.50"), std::string::npos)
       << cli.machine.stdoutText();
   EXPECT_EQ(cli.run({"ledger", "report", "--ledger", cli.path("MISSING.DB")}), cli::fileError);
+}
+
+TEST(CliLedger, TheExchangesAreListedAndAnUnknownOneOrADamagedRowIsAnError) {
+  CliMachine cli;
+  useUnits(cli, 10, true);
+  setDay(cli, 1);
+  ASSERT_EQ(cli.run({"fetch", "-o", cli.path("A.IC")}), cli::done) << cli.err();
+  setDay(cli, 4);
+  ASSERT_EQ(cli.run({"fetch", "-o", cli.path("A.IC"), "--exchange", "depot"}), cli::done) << cli.err();
+  ASSERT_EQ(cli.run({"fetch", "-o", cli.path("A.IC"), "--exchange", "depot"}), cli::done) << cli.err();
+
+  ASSERT_EQ(cli.run({"ledger", "exchanges"}), cli::done) << cli.err();
+  EXPECT_EQ(cli.machine.stdoutText(),
+            "exchange  first reading        last reading         readings\n"
+            "COM1      2026-03-01 20:00:00  2026-03-01 20:00:00         1\n"
+            "depot     2026-03-04 20:00:00  2026-03-04 20:00:00         2\n");
+  const std::size_t before = cli.machine.stdoutText().size();
+  ASSERT_EQ(cli.run({"ledger", "exchanges", "--json"}), cli::done) << cli.err();
+  EXPECT_EQ(
+      cli.machine.stdoutText().substr(before),
+      "{\n  \"exchanges\": [\n"
+      "    {\"exchange\": \"COM1\", \"first\": \"2026-03-01 20:00:00\", \"last\": \"2026-03-01 20:00:00\", "
+      "\"readings\": 1},\n"
+      "    {\"exchange\": \"depot\", \"first\": \"2026-03-04 20:00:00\", \"last\": \"2026-03-04 20:00:00\", "
+      "\"readings\": 2}\n  ]\n}\n");
+
+  EXPECT_EQ(cli.run({"ledger", "report", "--exchange", "nosuch"}), cli::badUsage);
+  EXPECT_NE(cli.err().find("no readings of the exchange nosuch; it has readings of COM1, depot\n"),
+            std::string::npos)
+      << cli.err();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(cli.path("PBXCON.DB").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE counters SET line = 2000000000 WHERE reading_id = 2 AND line = 21",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::size_t printed = cli.machine.stdoutText().size();
+  EXPECT_EQ(cli.run({"ledger", "report"}), cli::fileError);
+  EXPECT_NE(cli.err().find(": not a pbxcon ledger, or damaged: reading 2: line 2000000000 is no line"),
+            std::string::npos)
+      << cli.err();
+  EXPECT_EQ(cli.machine.stdoutText().size(), printed) << "no part of a report";
 }
 
 }  // namespace
@@ -161,6 +216,12 @@ TEST(CliLedgerOptions, WrongLedgerAndHistoryCommandLinesAreRefused) {
       {{"send", "A.IC", "--history", "H"}, "--history only with --from-history"},
       {{"ledger", "report", "--html", "--by=day", "--from", "2026-01-01", "-o", "R.HTML"}, ""},
       {{"ledger", "import", "A.CNT", "B.CNT", "--exchange", "office"}, ""},
+      {{"ledger", "exchanges", "A.DB"}, "ledger needs no operand"},
+      {{"ledger", "exchanges", "--csv"}, "takes no option --csv"},
+      {{"ledger", "exchanges", "--json", "--ledger", "A.DB"}, ""},
+      {{"show", "--textconv", "--port", "/dev/ttyS0"}, "reads a file, not --port"},
+      {{"history", "--history-adopt"}, "takes no option --history-adopt"},
+      {{"backup", "--history", "H", "--history-adopt"}, ""},
       {{"send", "--from-history", "HEAD~2", "--history", "H", "--dry-run"}, ""},
   };
   for (const Case& c : cases) {

@@ -92,7 +92,7 @@ TEST(CliOptions, HelpCompletionAndManualOfferWhatEachCommandTakes) {
   const std::map<std::string, Names> completion = completionOptions();
   Names every;
   for (const auto& [command, names] : completion) every.insert(names.begin(), names.end());
-  ASSERT_EQ(completion.size(), 10u) << "fetch to history, with the commands of counters and ledger";
+  ASSERT_EQ(completion.size(), 11u) << "fetch to history, with the commands of counters and ledger";
 
   // The manual writes a hyphen as \-.
   std::string manual = fileText("man/pbxcon-cli.1");
