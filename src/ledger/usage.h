@@ -46,7 +46,9 @@ struct Usage {
 inline constexpr unsigned wrapHigh = 49152;
 inline constexpr unsigned wrapLow = 16384;
 
-// Pre: `readings` in the order they were taken.
+// Pre: `readings` in the order they were taken, each one that
+// readingProblem finds nothing wrong with (as the ledger gives them): a
+// line's number indexes a table of lines.
 Usage computeUsage(const std::vector<Reading>& readings, const ReportQuery& query);
 
 // The cost in cents, half a cent and more rounded up, as a bill rounds.
