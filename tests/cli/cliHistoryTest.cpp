@@ -39,20 +39,20 @@ void commitAsSomeone(const std::string& directory, const std::string& name, cons
 }
 
 // Environment variables set (or, with no value, unset) for one scope.
-class Environment {
+class ScopedVariables {
  public:
-  explicit Environment(const std::map<std::string, std::optional<std::string>>& variables) {
+  explicit ScopedVariables(const std::map<std::string, std::optional<std::string>>& variables) {
     for (const auto& [name, value] : variables) {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
       set(name, value);
     }
   }
-  ~Environment() {
+  ~ScopedVariables() {
     for (const auto& [name, value] : saved_) set(name, value);
   }
-  Environment(const Environment&) = delete;
-  Environment& operator=(const Environment&) = delete;
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
 
  private:
   static void set(const std::string& name, const std::optional<std::string>& value) {
@@ -137,15 +137,15 @@ TEST(CliHistory, BackupCommitsToItsHistoryWhateverTheEnvironmentNamesAndWritesNo
   const std::string history = cli.path("HISTORY");
   {
     // A user with no git identity, in a shell that points git elsewhere.
-    const Environment environment({{"GIT_DIR", elsewhere + "/.git"},
-                                   {"GIT_WORK_TREE", elsewhere},
-                                   {"GIT_INDEX_FILE", elsewhere + "/.git/other-index"},
-                                   {"GIT_CONFIG_COUNT", "1"},
-                                   {"GIT_CONFIG_KEY_0", "core.worktree"},
-                                   {"GIT_CONFIG_VALUE_0", elsewhere},
-                                   {"HOME", cli.path("HOME")},
-                                   {"XDG_CONFIG_HOME", std::nullopt},
-                                   {"EMAIL", std::nullopt}});
+    const ScopedVariables variables({{"GIT_DIR", elsewhere + "/.git"},
+                                     {"GIT_WORK_TREE", elsewhere},
+                                     {"GIT_INDEX_FILE", elsewhere + "/.git/other-index"},
+                                     {"GIT_CONFIG_COUNT", "1"},
+                                     {"GIT_CONFIG_KEY_0", "core.worktree"},
+                                     {"GIT_CONFIG_VALUE_0", elsewhere},
+                                     {"HOME", cli.path("HOME")},
+                                     {"XDG_CONFIG_HOME", std::nullopt},
+                                     {"EMAIL", std::nullopt}});
     ASSERT_EQ(cli.run({"backup", "--history", history}), cli::done) << cli.err();
     ASSERT_EQ(cli.run({"history", "--history", history}), cli::done) << cli.err();
     EXPECT_NE(cli.machine.stdoutText().find("COM1: the configuration as first backed up"), std::string::npos);
