@@ -124,7 +124,8 @@ HistoryPrepared prepareHistory(const std::string& directory, const std::string& 
   // A .git that git passed over: a half-made or damaged repository, not to
   // be made anew over it.
   if (!atTop && fs::symlink_status(fs::path(directory) / ".git", ec).type() != fs::file_type::not_found) {
-    error = directory + "/.git is there, but git takes it for no repository: " + where.reason();
+    error = directory + "/.git is there, but git takes it for no repository" +
+            (where.ok() ? std::string() : ": " + where.reason());
     return HistoryPrepared::failed;
   }
   // A directory inside another repository's work tree gets a repository of
@@ -135,13 +136,10 @@ HistoryPrepared prepareHistory(const std::string& directory, const std::string& 
     // An older pbxcon left its driver but no mark.
     const GitResult ours = runGit(
         directory, {"config", "--local", "--get-regexp", "^(pbxcon\\.history|diff\\.pbxcon\\.textconv)$"});
-    if (!ours.ok() || ours.out.empty()) {
-      if (!adopt) {
-        error = directory +
-                " is a git repository that pbxcon did not make; give --history-adopt to keep the "
-                "history in it";
-        return HistoryPrepared::foreign;
-      }
+    if ((!ours.ok() || ours.out.empty()) && !adopt) {
+      error = directory +
+              " is a git repository that pbxcon did not make; give --history-adopt to keep the history in it";
+      return HistoryPrepared::foreign;
     }
     if (ours.out.find(std::string(markKey) + " ") == std::string::npos &&
         !gitOk(runGit(directory, {"config", markKey, "true"}), directory, error))
