@@ -144,7 +144,11 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
   EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::cannotCreate);
   EXPECT_EQ(errno, EROFS);
   EXPECT_EQ(dos.open("NEW.DAT", "wb"), nullptr);
-  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::string(std::strerror(EROFS)));
+  {
+    const WholeFileWrite begun(dos.drive(), root() / "Report.Ic");
+    EXPECT_EQ(begun.start(), WholeFileWrite::Start::cannotCreate);
+    EXPECT_EQ(begun.error(), EROFS);
+  }
   std::FILE* file = dos.open("REPORT.IC", "rb");
   EXPECT_NE(file, nullptr) << "reading needs no write permission";
   if (file) std::fclose(file);
@@ -153,7 +157,6 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
 
   drive->setReadOnly(false);
   EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::written);
-  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::nullopt);
 }
 
 // A process killed at step N dies with the file in the state of that step, so
@@ -161,9 +164,9 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
 TEST_F(DosWholeFileTest, AWriteTakesAStepForEachPartAndEachStageOfTheSwap) {
   struct Case {
     std::size_t size;
-    long steps;  // made, the parts, flushed, closed, renamed, directory synced
+    long steps;  // made, the parts, flushed, named, closed, renamed, directory synced
   };
-  for (const Case c : {Case{0, 5}, Case{512, 6}, Case{1100, 8}}) {
+  for (const Case c : {Case{0, 6}, Case{512, 7}, Case{1100, 9}}) {
     const long before = drive->steps();
     ASSERT_EQ(write("REPORT.IC", std::string(c.size, 'x')), WriteResult::written) << c.size;
     EXPECT_EQ(drive->steps() - before, c.steps) << c.size << " bytes";
@@ -180,7 +183,8 @@ TEST(DosWithoutDriveTest, OpensAndWritesNothing) {
   EXPECT_EQ(errno, ENODEV);
   EXPECT_EQ(dos.writeWhole("A.DAT", "b", 1), WriteResult::cannotCreate);
   EXPECT_EQ(errno, ENODEV);
-  EXPECT_NE(hostFileUnwritable(dos.drive(), directory.path() / "A.DAT"), std::nullopt);
+  EXPECT_EQ(WholeFileWrite(dos.drive(), directory.path() / "A.DAT").start(),
+            WholeFileWrite::Start::cannotCreate);
 }
 
 }  // namespace
