@@ -138,6 +138,14 @@ TEST_F(DosWholeFileTest, LinkInsideTheDriveStaysALinkToTheNewFile) {
   ASSERT_EQ(write("LATEST.IC", "through the link"), WriteResult::written);
   EXPECT_TRUE(fs::is_symlink(root() / "Latest.Ic"));
   EXPECT_EQ(contentOf("Report.Ic"), "through the link");
+
+  // A relative link leads from its own directory, and a link to a link on to
+  // the file at the end.
+  fs::create_directory(root() / "Sub");
+  fs::create_symlink("../Latest.Ic", root() / "Sub" / "Chain.Ic");
+  ASSERT_EQ(write("SUB\\CHAIN.IC", "through two links"), WriteResult::written);
+  EXPECT_EQ(contentOf("Report.Ic"), "through two links");
+  EXPECT_EQ(names(), (Names{"Latest.Ic", "Report.Ic", "Sub", "Sub/Chain.Ic"}));
 }
 
 // A link that another user put in a directory every user may write is not
