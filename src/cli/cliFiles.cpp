@@ -1,13 +1,20 @@
 #include "cli/cliFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "pc/dosServices.h"
+#include "support/sharedDirectoryLinks.h"
 
 namespace cli {
 
@@ -32,18 +39,41 @@ std::optional<std::vector<std::uint8_t>> readHostFile(const std::string& path, s
   return bytes;
 }
 
-bool writeHostFile(const std::string& path, std::string_view bytes, std::string& error) {
-  switch (pc::writeWholeHostFile(path, bytes.data(), bytes.size())) {
-    case pc::WriteResult::written:
-      return true;
-    case pc::WriteResult::cannotCreate:
-      error = path + ": cannot be created: " + std::strerror(errno);
-      return false;
-    case pc::WriteResult::writeFailed:
+HostFileWrite::HostFileWrite(std::string path)
+    : path_(std::move(path)), write_(std::make_unique<pc::WholeFileWrite>(fs::path(path_))) {
+  switch (write_->start()) {
+    case pc::WholeFileWrite::Start::begun:
+      break;
+    case pc::WholeFileWrite::Start::isDirectory:
+      failure_ = path_ + ": is a directory";
+      break;
+    case pc::WholeFileWrite::Start::readOnly:
+      failure_ = path_ + ": is read-only (its owner may not write it)";
+      break;
+    case pc::WholeFileWrite::Start::untrustedLink:
+      failure_ = support::untrustedLinkMessage(write_->refusedLink());
+      break;
+    case pc::WholeFileWrite::Start::cannotCreate:
+      failure_ = path_ + ": cannot be created: " + std::strerror(write_->error());
       break;
   }
-  error = path + ": could not be written whole: " + std::strerror(errno) + "; the old file is unchanged";
+}
+
+HostFileWrite::~HostFileWrite() = default;
+
+bool HostFileWrite::finish(std::string_view bytes, std::string& error) {
+  if (write_->finish(bytes.data(), bytes.size()) == pc::WriteResult::written) return true;
+  error = path_ + ": could not be written whole: " + std::strerror(errno) + "; the old file is unchanged";
   return false;
+}
+
+bool writeHostFile(const std::string& path, std::string_view bytes, std::string& error) {
+  HostFileWrite file(path);
+  if (!file.failure().empty()) {
+    error = file.failure();
+    return false;
+  }
+  return file.finish(bytes, error);
 }
 
 std::optional<session::ConfigurationBytes> readConfiguration(const std::string& path,
@@ -86,23 +116,128 @@ bool putCountersFile(config::ExchangeImage& image, const std::vector<std::uint8_
   return true;
 }
 
+namespace {
+
+// What a file that is not a regular one is, for the message that refuses it.
+std::string kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe), not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  if (S_ISCHR(mode)) return "a character device, not a regular file";
+  if (S_ISBLK(mode)) return "a block device, not a regular file";
+  return "not a regular file";
+}
+
+// The password file's descriptor, closed on every way out.
+class PasswordFileDescriptor {
+ public:
+  explicit PasswordFileDescriptor(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
+  ~PasswordFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PasswordFileDescriptor(const PasswordFileDescriptor&) = delete;
+  PasswordFileDescriptor& operator=(const PasswordFileDescriptor&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Why the open file cannot hold the caller's password; nothing when it can.
+// `path` is the name given, `target` the file its links led to.
+std::optional<std::string> passwordFileProblem(const struct stat& file, const std::string& path,
+                                               const std::string& target) {
+  const bool throughLink = target != path;
+  const std::string named = throughLink ? path + " (a link to " + target + ")" : path;
+  if (!S_ISREG(file.st_mode)) return named + ": is " + kindOfFile(file.st_mode);
+  if (file.st_uid != ::geteuid()) {
+    if (throughLink)
+      return path + ": is a symbolic link to another user's file (" + target +
+             "); the password file must be your own";
+    return path + ": belongs to another user; the password file must be your own";
+  }
+  if ((file.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    const bool group = (file.st_mode & S_IRWXG) != 0, others = (file.st_mode & S_IRWXO) != 0;
+    const std::string who = group && others ? "its group and other users"
+                            : group         ? "its group"
+                                            : "other users";
+    return named + ": " + who + " may read or change it; allow its owner alone (chmod 600)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> readPasswordFile(const std::string& path, std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::is_regular_file(status)) {
-    error = path + ": no such file";
+  const support::LinkTarget followed = support::followTrustedLinks(path);
+  switch (followed.result) {
+    case support::LinkFollow::reached:
+      break;
+    case support::LinkFollow::untrusted:
+      error = support::untrustedLinkMessage(followed.path);
+      return std::nullopt;
+    case support::LinkFollow::tooMany:
+    case support::LinkFollow::unreadable:
+      error = path + ": " + std::strerror(followed.error);
+      return std::nullopt;
+  }
+  const std::string target = followed.path.string();
+  // The file is opened without following a link (one put there since the
+  // links were followed is refused) and without waiting for a pipe's writer;
+  // what it is comes from the open file, not from its name.
+  const PasswordFileDescriptor file(target);
+  if (file.fd() < 0) {
+    const int reason = errno;
+    struct stat there {};
+    if (reason == ENOENT) {
+      error = target == path ? path + ": no such file"
+                             : path + ": is a symbolic link to " + target + ", which does not exist";
+    } else if (reason == ENXIO && ::lstat(target.c_str(), &there) == 0) {
+      error = path + ": is " + kindOfFile(there.st_mode);
+    } else {
+      error = path + ": " + std::strerror(reason);
+    }
     return std::nullopt;
   }
-  const fs::perms others = fs::perms::group_all | fs::perms::others_all;
-  if ((status.permissions() & others) != fs::perms::none) {
-    error = path + ": other users may read or change it; allow its owner alone (chmod 600)";
+  struct stat status {};
+  if (::fstat(file.fd(), &status) != 0) {
+    error = path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  auto bytes = readHostFile(path, error);
-  if (!bytes) return std::nullopt;
-  std::string password(bytes->begin(), std::find(bytes->begin(), bytes->end(), std::uint8_t{'\n'}));
+  if (const auto problem = passwordFileProblem(status, path, target)) {
+    error = *problem;
+    return std::nullopt;
+  }
+
+  // The first line, and no more than the limit of it.
+  std::array<char, passwordFileLineLimit> buffer{};
+  const auto forget = [&] { std::fill(buffer.begin(), buffer.end(), '\0'); };
+  std::size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(file.fd(), buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": " + std::strerror(errno);
+      forget();
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    const char* part = buffer.data() + got;
+    got += static_cast<std::size_t>(n);
+    if (std::memchr(part, '\n', static_cast<std::size_t>(n))) break;
+  }
+  const auto filled = buffer.begin() + static_cast<std::ptrdiff_t>(got);
+  const auto end = std::find(buffer.begin(), filled, '\n');
+  if (end == filled && got == buffer.size()) {
+    forget();
+    error = path + ": its first line is longer than " + std::to_string(passwordFileLineLimit) +
+            " bytes; not a password file";
+    return std::nullopt;
+  }
+  std::string password(buffer.begin(), end);
   if (!password.empty() && password.back() == '\r') password.pop_back();
-  std::fill(bytes->begin(), bytes->end(), std::uint8_t{0});
+  forget();
   return password;
 }
 

@@ -539,13 +539,6 @@ void Cli::record(const Options& o, ledger::Kind kind, std::string_view done) {
 // Output goes where -o says: standard output for none or "-".
 bool toStandardOutput(const std::string& path) { return path.empty() || path == standardOutput; }
 
-// Fails before the exchange is spoken to when `path` could not be written
-// afterwards: a fetch or a reset is not made for a result that would be lost.
-void checkOutputPath(const std::string& path) {
-  if (toStandardOutput(path)) return;
-  if (const auto reason = pc::hostFileUnwritable(path)) fail(fileError, path + ": " + *reason);
-}
-
 void writeOutput(const std::string& path, std::string_view bytes) {
   if (toStandardOutput(path)) {
     pc::writeStdout(bytes);
@@ -556,18 +549,46 @@ void writeOutput(const std::string& path, std::string_view bytes) {
   if (!writeHostFile(path, bytes, error)) fail(fileError, error);
 }
 
+// Where a command's result goes: standard output for none or "-", else a
+// file whose new content is made beside its path as the command starts. A
+// path that cannot be written so ends the program before the exchange is
+// spoken to: a fetch or a reset is not made for a result that would be lost.
+// A command that ends before its result is written leaves the old file.
+class Output {
+ public:
+  explicit Output(const std::string& path) {
+    if (toStandardOutput(path)) return;
+    file_.emplace(path);
+    if (!file_->failure().empty()) fail(fileError, file_->failure());
+  }
+
+  // Pre: called once.
+  void write(std::string_view bytes) {
+    if (!file_) {
+      writeOutput({}, bytes);
+      return;
+    }
+    std::string error;
+    if (!file_->finish(bytes, error)) fail(fileError, error);
+  }
+
+ private:
+  std::optional<HostFileWrite> file_;
+};
+
 std::string_view bytesOf(const session::ConfigurationBytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 void fetchCommand(Cli& c, const Options& o) {
-  checkOutputPath(o.output);
-  if (!o.counters.empty()) checkOutputPath(o.counters);
+  Output output(o.output);
+  std::optional<Output> counters;
+  if (!o.counters.empty()) counters.emplace(o.counters);
   c.connect(o.port);
   c.fetch();
   const session::ConfigurationBytes bytes = session::configurationBytes(c.image);
-  if (!o.counters.empty()) writeOutput(o.counters, countersFileBytes(c.image));
-  writeOutput(o.output, bytesOf(bytes));
+  if (counters) counters->write(countersFileBytes(c.image));
+  output.write(bytesOf(bytes));
   c.record(o, ledger::Kind::reading, "the configuration was written");
 }
 
@@ -721,7 +742,7 @@ void resetCounters(Cli& c, int line) {
 }
 
 void reportCommand(Cli& c, const Options& o) {
-  checkOutputPath(o.output);
+  Output output(o.output);
   if (o.reset) c.checkPassword(o, "no report was made and no counter reset");
   if (!o.counters.empty()) {
     std::string error;
@@ -738,10 +759,10 @@ void reportCommand(Cli& c, const Options& o) {
   const int line = chosenLine(c.image, o);
   const charges::ChargeSettings settings = c.chargeSettings(o);
   if (o.csv) {
-    writeOutput(o.output, csvText(c.image, microCost(o, settings.costPerUnit), line));
+    output.write(csvText(c.image, microCost(o, settings.costPerUnit), line));
   } else {
-    writeOutput(o.output, charges::reportFileBytes(
-                              charges::chargeReportText(c.image, settings, line, pc::localDateTime())));
+    output.write(
+        charges::reportFileBytes(charges::chargeReportText(c.image, settings, line, pc::localDateTime())));
   }
   // Only a report written whole, and counters kept in the ledger, are worth
   // a reset.
@@ -821,11 +842,11 @@ void historyCommand(Cli&, const Options& o) {
 }
 
 void ledgerReportCommand(Cli& c, const Options& o) {
-  checkOutputPath(o.output);
+  Output output(o.output);
   LedgerFailure failure;
   const auto report = ledgerReport(c.ledgerPath(o), o, failure);
   if (!report) fail(failure.code, "the ledger: " + failure.message);
-  writeOutput(o.output, report->output);
+  output.write(report->output);
   for (const std::string& note : report->separateNotes) {
     std::string line(programName);
     writeErr(line.append(": note: ").append(note).append(1, '\n'));

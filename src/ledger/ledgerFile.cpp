@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "ledger/readingCheck.h"
+#include "support/sharedDirectoryLinks.h"
 
 namespace ledger {
 
@@ -157,16 +159,33 @@ LedgerFile& LedgerFile::operator=(LedgerFile&& other) noexcept {
 }
 
 std::optional<LedgerFile> LedgerFile::open(const std::string& path, bool create, std::string& error) {
+  // A link is followed to its file, unless another user planted it in a
+  // shared directory; the file is then opened without following a link, so
+  // that one put in its place meanwhile is refused rather than written.
+  const support::LinkTarget followed = support::followTrustedLinks(path);
+  switch (followed.result) {
+    case support::LinkFollow::reached:
+      break;
+    case support::LinkFollow::untrusted:
+      error = support::untrustedLinkMessage(followed.path);
+      return std::nullopt;
+    case support::LinkFollow::tooMany:
+    case support::LinkFollow::unreadable:
+      error = path + ": " + std::strerror(followed.error);
+      return std::nullopt;
+  }
+  const std::string target = followed.path.string();
   sqlite3* db = nullptr;
   // A file its owner may not write is read only, whoever runs the program,
   // as the program's other files are.
   std::error_code ec;
-  const auto permissions = std::filesystem::status(path, ec).permissions();
-  const bool readOnly = !ec && std::filesystem::exists(path, ec) &&
+  const auto permissions = std::filesystem::status(target, ec).permissions();
+  const bool readOnly = !ec && std::filesystem::exists(target, ec) &&
                         (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
   const int flags =
-      readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      SQLITE_OPEN_NOFOLLOW |
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+  if (sqlite3_open_v2(target.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     error = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
     return std::nullopt;

@@ -80,13 +80,17 @@ class Drive {
   }
 
   // The steps of a whole-file write. createBeside makes a new, empty file in
-  // the directory of `target`, named after it with a suffix of its own (the
-  // name goes to `temporary`), with the permissions of `target` when it
-  // exists, else those a new file gets. write takes all of `size` bytes or
-  // fails; flush puts what was written on the disk; close ends the handle
-  // whatever happened before.
-  virtual Handle createBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-    (void)target, (void)temporary;
+  // the directory of `target`, with the permissions of `target` when it
+  // exists, else those a new file gets; the file has no name where the
+  // host's file system allows that, so that a process killed while writing
+  // leaves nothing behind. write takes all of `size` bytes or fails; flush
+  // puts what was written on the disk; name gives the file a temporary name
+  // beside `target` (in `named`), ready to be renamed over it; close ends
+  // the handle whatever happened before, and a file not named by then is
+  // gone with it. The temporary names are recognised: createBeside removes
+  // those that writers which are gone left in the directory.
+  virtual Handle createBeside(const std::filesystem::path& target) {
+    (void)target;
     return noDrive<Handle>(-1);
   }
   virtual bool write(Handle file, const void* data, std::size_t size) {
@@ -95,6 +99,10 @@ class Drive {
   }
   virtual bool flush(Handle file) {
     (void)file;
+    return noDrive(false);
+  }
+  virtual bool name(Handle file, const std::filesystem::path& target, std::filesystem::path& named) {
+    (void)file, (void)target, (void)named;
     return noDrive(false);
   }
   virtual bool close(Handle file) {
@@ -111,11 +119,6 @@ class Drive {
   // Makes the renames in `directory` last through a power cut, where the
   // host can.
   virtual void syncDirectory(const std::filesystem::path& directory) { (void)directory; }
-  // Whether the user may make files in `directory`.
-  virtual bool mayCreateIn(const std::filesystem::path& directory) {
-    (void)directory;
-    return noDrive(false);
-  }
 
  private:
   template <typename T>

@@ -50,23 +50,55 @@ struct FindBlock {
 // failed (a full disk). In both cases the old file is as it was.
 enum class WriteResult { written, cannotCreate, writeFailed };
 
-// The whole-file write of Dos::writeWhole on a host path of `drive`: the
-// path holds the old file or the new one, whole, whatever happens during the
-// write. A link is followed to its file; a file without write permission for
-// its owner is not replaced. A write that fails leaves errno with the
-// system's reason.
+// A whole-file write to a host path of `drive`, begun before the work whose
+// result it keeps: the new file is made beside the target when the write
+// begins, so that a path that cannot be written is known before the work,
+// and replaces the target in one step when the write is finished. A write
+// never finished (a failure, an exception, the process killed) leaves the
+// target as it was and nothing beside it. A link is followed to its file,
+// unless another user planted it in a shared directory; a file without
+// write permission for its owner is not replaced.
+class WholeFileWrite {
+ public:
+  // How the beginning went: begun, or why the write cannot be made.
+  enum class Start { begun, isDirectory, readOnly, untrustedLink, cannotCreate };
+
+  WholeFileWrite(Drive& drive, const std::filesystem::path& path);
+  // The same on the current machine's drive.
+  explicit WholeFileWrite(const std::filesystem::path& path);
+  ~WholeFileWrite();
+  WholeFileWrite(const WholeFileWrite&) = delete;
+  WholeFileWrite& operator=(const WholeFileWrite&) = delete;
+
+  Start start() const { return start_; }
+  // The system's reason (an errno) when the write cannot be made.
+  int error() const { return error_; }
+  // The link that was not followed, when the start is untrustedLink.
+  const std::filesystem::path& refusedLink() const { return refusedLink_; }
+
+  // Writes `size` bytes as the whole new file and puts it in the target's
+  // place. Pre: the write began and was not finished before. A failure
+  // leaves errno with the system's reason.
+  WriteResult finish(const void* data, std::size_t size);
+
+ private:
+  Drive& drive_;
+  Start start_ = Start::cannotCreate;
+  int error_ = 0;
+  std::filesystem::path refusedLink_;
+  // The file replaced: the path, or the file its links lead to.
+  std::filesystem::path target_;
+  Drive::Handle file_ = -1;
+};
+
+// The whole-file write of Dos::writeWhole on a host path of `drive`, begun
+// and finished at once: the path holds the old file or the new one, whole,
+// whatever happens during the write. A write that fails leaves errno with
+// the system's reason.
 WriteResult writeWholeHostFile(Drive& drive, const std::filesystem::path& path, const void* data,
                                std::size_t size);
 // The same on the current machine's drive.
 WriteResult writeWholeHostFile(const std::filesystem::path& path, const void* data, std::size_t size);
-
-// Why a whole-file write to `path` on `drive` could not even begin (its
-// directory missing or closed to the user, the path a directory, a file its
-// owner may not write), in the system's words; nothing when it may be tried.
-// Asked before work whose result would be lost.
-std::optional<std::string> hostFileUnwritable(Drive& drive, const std::filesystem::path& path);
-// The same on the current machine's drive.
-std::optional<std::string> hostFileUnwritable(const std::filesystem::path& path);
 
 struct DosDateTime {
   int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;

@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "pc/dosServices.h"
 #include "pc/machine.h"
+#include "support/sharedDirectoryLinks.h"
 
 namespace pc {
 
@@ -44,65 +45,84 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
   return writeWholeHostFile(drive(), *host, data, size);
 }
 
-WriteResult writeWholeHostFile(Drive& drive, const fs::path& path, const void* data, std::size_t size) {
-  fs::path host = path;
-  std::error_code ec;
-  if (fs::is_directory(host, ec)) {
-    errno = EISDIR;
-    return WriteResult::cannotCreate;
-  }
+WholeFileWrite::WholeFileWrite(Drive& drive, const fs::path& path) : drive_(drive) {
   // A link (which hostPath follows only inside the drive) stays a link: the
   // file it leads to is the one replaced.
-  if (fs::is_symlink(host, ec)) {
-    fs::path target = fs::canonical(host, ec);
-    if (ec) return WriteResult::cannotCreate;
-    host = std::move(target);
+  const support::LinkTarget followed = support::followTrustedLinks(path);
+  switch (followed.result) {
+    case support::LinkFollow::reached:
+      break;
+    case support::LinkFollow::untrusted:
+      start_ = Start::untrustedLink;
+      refusedLink_ = followed.path;
+      errno = error_ = EACCES;
+      return;
+    case support::LinkFollow::tooMany:
+    case support::LinkFollow::unreadable:
+      errno = error_ = followed.error;
+      return;
+  }
+  target_ = followed.path;
+  std::error_code ec;
+  if (fs::is_directory(target_, ec)) {
+    start_ = Start::isDirectory;
+    errno = error_ = EISDIR;
+    return;
   }
   // DOS creates no file over one whose read-only attribute is set, which is
   // how the directory search reports a file without its owner's write
   // permission; the check does not rely on the host refusing, since the
   // host's administrator may write anything.
-  if (readOnly(host)) {
-    errno = EACCES;
-    return WriteResult::cannotCreate;
+  if (readOnly(target_)) {
+    start_ = Start::readOnly;
+    errno = error_ = EACCES;
+    return;
   }
+  // The new file lies beside the target, so that the rename stays on one
+  // file system and replaces the old file in one step.
+  file_ = drive_.createBeside(target_);
+  if (file_ < 0) {
+    error_ = errno;
+    return;
+  }
+  start_ = Start::begun;
+}
 
-  // The temporary file lies beside the target, so that the rename stays on
-  // one file system and replaces the old file in one step.
-  fs::path temporary;
-  const Drive::Handle file = drive.createBeside(host, temporary);
-  if (file < 0) return WriteResult::cannotCreate;
-  bool ok = writeChunks(drive, file, data, size) && drive.flush(file);
-  ok = drive.close(file) && ok;
-  ok = ok && drive.rename(temporary, host);
+WholeFileWrite::WholeFileWrite(const fs::path& path)
+    : WholeFileWrite(Machine::current().dos().drive(), path) {}
+
+WholeFileWrite::~WholeFileWrite() {
+  if (file_ < 0) return;
+  const int saved = errno;
+  drive_.close(file_);
+  errno = saved;
+}
+
+WriteResult WholeFileWrite::finish(const void* data, std::size_t size) {
+  fs::path named;
+  bool ok =
+      writeChunks(drive_, file_, data, size) && drive_.flush(file_) && drive_.name(file_, target_, named);
+  ok = drive_.close(std::exchange(file_, -1)) && ok;
+  ok = ok && drive_.rename(named, target_);
   if (!ok) {
     const int reason = errno;
-    drive.remove(temporary);
+    if (!named.empty()) drive_.remove(named);
     errno = reason;
     return WriteResult::writeFailed;
   }
-  drive.syncDirectory(host.parent_path());
+  const fs::path parent = target_.parent_path();
+  drive_.syncDirectory(parent.empty() ? fs::path(".") : parent);
   return WriteResult::written;
+}
+
+WriteResult writeWholeHostFile(Drive& drive, const fs::path& path, const void* data, std::size_t size) {
+  WholeFileWrite file(drive, path);
+  if (file.start() != WholeFileWrite::Start::begun) return WriteResult::cannotCreate;
+  return file.finish(data, size);
 }
 
 WriteResult writeWholeHostFile(const fs::path& path, const void* data, std::size_t size) {
   return writeWholeHostFile(Machine::current().dos().drive(), path, data, size);
-}
-
-std::optional<std::string> hostFileUnwritable(Drive& drive, const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
-  const fs::path parent = path.parent_path();
-  const fs::path directory = parent.empty() ? fs::path(".") : parent;
-  if (!fs::is_directory(directory, ec)) return "no such directory: " + directory.string();
-  // The temporary file is made in the directory, so it must be open to us.
-  if (!drive.mayCreateIn(directory)) return std::strerror(errno);
-  if (readOnly(path)) return std::strerror(EACCES);
-  return std::nullopt;
-}
-
-std::optional<std::string> hostFileUnwritable(const fs::path& path) {
-  return hostFileUnwritable(Machine::current().dos().drive(), path);
 }
 
 }  // namespace pc

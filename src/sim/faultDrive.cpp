@@ -23,10 +23,9 @@ std::FILE* FaultDrive::open(const std::filesystem::path& path, const char* mode)
   return inner_->open(path, mode);
 }
 
-FaultDrive::Handle FaultDrive::createBeside(const std::filesystem::path& target,
-                                            std::filesystem::path& temporary) {
+FaultDrive::Handle FaultDrive::createBeside(const std::filesystem::path& target) {
   if (!writable()) return -1;
-  const Handle file = inner_->createBeside(target, temporary);
+  const Handle file = inner_->createBeside(target);
   if (file >= 0) step();
   return file;
 }
@@ -50,6 +49,12 @@ bool FaultDrive::flush(Handle file) {
   return true;
 }
 
+bool FaultDrive::name(Handle file, const std::filesystem::path& target, std::filesystem::path& named) {
+  if (!writable() || !inner_->name(file, target, named)) return false;
+  step();
+  return true;
+}
+
 bool FaultDrive::close(Handle file) {
   if (!inner_->close(file)) return false;
   step();
@@ -65,10 +70,6 @@ bool FaultDrive::rename(const std::filesystem::path& from, const std::filesystem
 void FaultDrive::syncDirectory(const std::filesystem::path& directory) {
   inner_->syncDirectory(directory);
   step();
-}
-
-bool FaultDrive::mayCreateIn(const std::filesystem::path& directory) {
-  return writable() && inner_->mayCreateIn(directory);
 }
 
 }  // namespace sim

@@ -26,21 +26,22 @@ class FaultDrive : public pc::Drive {
 
   // The process dies (SIGKILL, nothing runs after it) at the `step`-th step of
   // the whole-file writes it makes, counted from 1 across writes: after the
-  // temporary file is made, after each part written, after the flush, after
-  // the close, after the rename and after the directory sync. 0: never.
+  // new file is made, after each part written, after the flush, after it is
+  // named beside its target, after the close, after the rename and after the
+  // directory sync. 0: never.
   void killAtStep(long step) { killAt_ = step; }
   // The steps made so far.
   long steps() const { return steps_; }
 
   std::FILE* open(const std::filesystem::path& path, const char* mode) override;
-  Handle createBeside(const std::filesystem::path& target, std::filesystem::path& temporary) override;
+  Handle createBeside(const std::filesystem::path& target) override;
   bool write(Handle file, const void* data, std::size_t size) override;
   bool flush(Handle file) override;
+  bool name(Handle file, const std::filesystem::path& target, std::filesystem::path& named) override;
   bool close(Handle file) override;
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void remove(const std::filesystem::path& path) override { inner_->remove(path); }
   void syncDirectory(const std::filesystem::path& directory) override;
-  bool mayCreateIn(const std::filesystem::path& directory) override;
 
  private:
   // Counts a step that was made, and dies at the one it was told to.

@@ -252,6 +252,8 @@ TEST(CliOutput, OutputPathsAreCheckedBeforeAnyByteReachesTheLine) {
       {"fetch", "-o", cli.path("OK.IC"), "--counters", cli.path("NO/X.CNT")},
       {"fetch", "-o", cli.path("")},
       {"fetch", "-o", cli.path("RO.IC")},
+      {"fetch", "-o", "/proc/x.IC"},
+      {"fetch", "-o", cli.path("OK.IC"), "--counters", "/proc/x.CNT"},
       {"report", "-o", cli.path("NO/R.TXT")},
       {"report", "--reset", "-o", cli.path("NO/R.TXT"), "--password-file", cli.passwordFile()},
   };

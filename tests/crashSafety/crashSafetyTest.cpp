@@ -1,8 +1,9 @@
 // Every file the program saves is killed part way: the process that writes it
 // (crashSafetyWriter) dies by SIGKILL at each step of the write in turn, and
-// the disk must then hold the old file or the new one, whole, with at most a
-// temporary file of the write left beside it, which the next save does not
-// mind.
+// the disk must then hold the old file or the new one, whole. A temporary of
+// the write is left beside it only by a kill between its naming and its
+// rename (or at any step on a file system without unnamed files), and the
+// next save removes it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drive/posixDrive.h"
 #include "sim/tempDirectory.h"
 
 extern char** environ;
@@ -119,6 +121,8 @@ const std::vector<Kind>& kinds() {
        [](const fs::path& d) { writeFile(d / "PBXCON.CFG", std::string(122, '\0') + "tail"); }},
       {"defaults", {"DEFAULT.DAT"}, [](const fs::path&) {}},
       {"report", {"REPORT.TXT"}, [](const fs::path&) {}},
+      // The command line's output files, made before the exchange is asked.
+      {"fetch", {"A.IC", "A.CNT"}, [](const fs::path&) {}},
   };
   return all;
 }
@@ -131,14 +135,13 @@ void prepareOld(const Kind& kind, const fs::path& directory) {
   }
 }
 
-// A file the write may leave behind: a target's name with six characters of
-// a temporary name after a dot.
-bool isTemporaryOf(const std::string& name, const std::vector<std::string>& targets) {
-  for (const auto& target : targets) {
-    if (name.size() == target.size() + 7 && name.compare(0, target.size() + 1, target + ".") == 0)
-      return true;
-  }
-  return false;
+// Whether files on the file system of `directory` may be made without a name,
+// which the writes use where they can.
+bool hasUnnamedFiles(const fs::path& directory) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 class CrashSafety : public ::testing::TestWithParam<Kind> {};
@@ -162,6 +165,7 @@ TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
 
   std::map<std::string, int> keptOld, tookNew;
   int steps = 0;
+  int killsThatLeftATemporary = 0;
   for (int killAt = 1;; ++killAt) {
     ASSERT_LT(killAt, 100) << "the save never got to its end";
     sim::TempDirectory directory;
@@ -191,19 +195,19 @@ TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
         ++keptOld[target];
       }
     }
+    bool leftATemporary = false;
     for (const auto& [name, content] : after) {
       const bool target = std::find(kind.targets.begin(), kind.targets.end(), name) != kind.targets.end();
-      EXPECT_TRUE(target || isTemporaryOf(name, kind.targets))
-          << name << " left behind, killed at step " << killAt;
+      const bool temporary = host::temporaryWriter(name).has_value();
+      EXPECT_TRUE(target || temporary) << name << " left behind, killed at step " << killAt;
+      leftATemporary = leftATemporary || temporary;
     }
+    killsThatLeftATemporary += leftATemporary ? 1 : 0;
 
     // The next save goes through whatever the kill left.
     const WriterRun again = runWriter(kind.name, directory.path(), 2);
-    Files finished = filesIn(directory.path());
-    for (const auto& target : kind.targets) {
-      EXPECT_EQ(finished[target], fresh[target])
-          << target << " after a save that followed a kill at step " << killAt;
-    }
+    EXPECT_EQ(filesIn(directory.path()), fresh)
+        << "after a save that followed a kill at step " << killAt << ": nothing but the new files";
     // A file the kill left converted is not converted again: the second load
     // finds the current form, which the writer counts as nothing written.
     const bool leftConverted =
@@ -211,8 +215,13 @@ TEST_P(CrashSafety, KilledAtEveryStepLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_EQ(again.status, leftConverted ? 1 : 0) << "the save after a kill at step " << killAt;
   }
   // Each file was written in its steps: made, at least one part, flushed,
-  // closed, renamed, its directory synced.
-  EXPECT_GE(steps, 6 * static_cast<int>(kind.targets.size()));
+  // named, closed, renamed, its directory synced.
+  EXPECT_GE(steps, 7 * static_cast<int>(kind.targets.size()));
+  // An unnamed file has a name only between its naming and its rename: after
+  // the naming and after the close.
+  if (hasUnnamedFiles(sim::TempDirectory().path())) {
+    EXPECT_LE(killsThatLeftATemporary, 2 * static_cast<int>(kind.targets.size()));
+  }
   for (const auto& target : kind.targets) {
     EXPECT_GT(keptOld[target], 0) << target;
     EXPECT_GT(tookNew[target], 0) << target;

@@ -8,10 +8,10 @@
 // plainly, for a conversion to start from), conversion (loads the old-form
 // A.IC, which converts and rewrites it), settings (PBXCON.CFG, which must exist,
 // and PBXCON.WIN), defaults (DEFAULT.DAT), report (the charge report into
-// REPORT.TXT). GENERATION (0 to 9) varies the content, so that two
-// generations write different files. KILL_AT_STEP, when given, is the step
-// of the whole-file writes at which the test machine's drive kills the
-// process (sim::FaultDrive::killAtStep).
+// REPORT.TXT), fetch (pbxcon-cli's fetch from a simulated exchange into A.IC
+// and A.CNT, the output paths given as host paths into DIRECTORY). GENERATION (0 to 9) varies the content, so
+// that two generations write different files. KILL_AT_STEP, when given, is the step of the whole-file writes
+// at which the test machine's drive kills the process (sim::FaultDrive::killAtStep).
 //
 // Exit status: 0 when the writer wrote, 1 when it did not, 2 on a usage
 // error.
@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +34,9 @@
 #include "charges/charges.h"
 #include "charges/defaultsFile.h"
 #include "chargesMenu/reportOutput.h"
+#include "cli/cliProgram.h"
 #include "config/exchangeImage.h"
+#include "config/imageLayout.h"
 #include "link/link.h"
 #include "pc/bgi.h"
 #include "pc/dos.h"
@@ -42,7 +46,9 @@
 #include "settings/settingsFile.h"
 #include "settingsMenu/consoleSettings.h"
 #include "sim/testMachine.h"
+#include "support/exchangeLine.h"
 #include "support/quietScreen.h"
+#include "support/testPaths.h"
 #include "text/textTable.h"
 #include "ui/display/display.h"
 #include "ui/toolkitRig.h"
@@ -147,6 +153,31 @@ bool sendReport(Program& p, int generation) {
   return charges::sendChargeReport(report, charges::destination::file) == charges::SendResult::sent;
 }
 
+// The command-line program's fetch, on a test machine of its own whose drive
+// C: holds the language file, against a simulated exchange on COM1 whose
+// configuration and counters differ by generation.
+bool fetch(const std::filesystem::path& directory, int generation, long killAt) {
+  sim::TestMachine tm;
+  std::ifstream language(sourceDir() + "/lang/english.lgn", std::ios::binary);
+  tm.writeFile("DEFAULT.LGN", std::string(std::istreambuf_iterator<char>(language), {}));
+  support::ExchangeLine line(tm, 1);
+  config::ExchangeImage& held = line.exchange().image();
+  held.bytes()[config::recordsOffset + config::record::lineKind] = static_cast<std::uint8_t>(generation % 2);
+  held.setChargeCounter(0, static_cast<std::uint16_t>(generation));
+  if (killAt) tm.drive().killAtStep(killAt);
+  std::string arguments[] = {"pbxcon-cli", "fetch",
+                             "-o",         (directory / "A.IC").string(),
+                             "--counters", (directory / "A.CNT").string()};
+  char* argv[std::size(arguments)];
+  for (std::size_t i = 0; i < std::size(arguments); ++i) argv[i] = arguments[i].data();
+  try {
+    cli::runCli(static_cast<int>(std::size(arguments)), argv);
+  } catch (const pc::ProcessExit& exit) {
+    return exit.code == 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +190,7 @@ int main(int argc, char** argv) {
   ::alarm(60);
   const std::string_view kind = argv[1];
   const int generation = std::atoi(argv[3]);
+  if (kind == "fetch") return fetch(argv[2], generation, argc == 5 ? std::atol(argv[4]) : 0) ? 0 : 1;
   Program p(argv[2]);
   if (argc == 5) p.tm.drive().killAtStep(std::atol(argv[4]));
   bool written = false;

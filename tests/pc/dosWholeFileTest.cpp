@@ -14,6 +14,7 @@
 #include "pc/dosServices.h"
 #include "sim/faultDrive.h"
 #include "sim/tempDirectory.h"
+#include "support/otherUser.h"
 
 namespace pc {
 namespace {
@@ -137,6 +138,76 @@ TEST_F(DosWholeFileTest, LinkInsideTheDriveStaysALinkToTheNewFile) {
   ASSERT_EQ(write("LATEST.IC", "through the link"), WriteResult::written);
   EXPECT_TRUE(fs::is_symlink(root() / "Latest.Ic"));
   EXPECT_EQ(contentOf("Report.Ic"), "through the link");
+
+  // A relative link leads from its own directory, and a link to a link on to
+  // the file at the end.
+  fs::create_directory(root() / "Sub");
+  fs::create_symlink("../Latest.Ic", root() / "Sub" / "Chain.Ic");
+  ASSERT_EQ(write("SUB\\CHAIN.IC", "through two links"), WriteResult::written);
+  EXPECT_EQ(contentOf("Report.Ic"), "through two links");
+  EXPECT_EQ(names(), (Names{"Latest.Ic", "Report.Ic", "Sub", "Sub/Chain.Ic"}));
+}
+
+// A link that another user put in a directory every user may write is not
+// followed, lest it lead the write to a file of the caller's that the other
+// user chose; a link the caller or the directory's owner made is.
+TEST_F(DosWholeFileTest, ALinkInASharedDirectoryIsFollowedOnlyWhenTheCallerOrTheDirectorysOwnerMadeIt) {
+  const auto other = support::otherUser();
+  if (!other) GTEST_SKIP() << "making files of another user needs root and the user nobody";
+  struct Case {
+    const char* what;
+    bool sharedDirectory;
+    bool directoryOfOther;
+    bool linkOfOther;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"the caller's link in a shared directory", true, false, false, true},
+      {"another user's link in a shared directory", true, false, true, false},
+      {"the directory owner's link in a shared directory", true, true, true, true},
+      {"another user's link in a directory of the caller's", false, false, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("Report.Ic", "old report");
+    const fs::path directory = root() / ("d" + std::to_string(n++));
+    fs::create_directory(directory);
+    if (c.directoryOfOther) {
+      ASSERT_TRUE(other->owns(directory));
+    }
+    if (c.sharedDirectory) support::makeShared(directory);
+    const fs::path link = directory / "Link.Ic";
+    fs::create_symlink(root() / "Report.Ic", link);
+    if (c.linkOfOther) {
+      ASSERT_TRUE(other->owns(link));
+    }
+
+    WholeFileWrite file(dos.drive(), link);
+    if (c.followed) {
+      ASSERT_EQ(file.start(), WholeFileWrite::Start::begun);
+      EXPECT_EQ(file.finish("new", 3), WriteResult::written);
+      EXPECT_EQ(contentOf("Report.Ic"), "new");
+    } else {
+      EXPECT_EQ(file.start(), WholeFileWrite::Start::untrustedLink);
+      EXPECT_EQ(file.refusedLink(), link);
+      EXPECT_EQ(contentOf("Report.Ic"), "old report");
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
+  }
+
+  // A file that another user put there is replaced by the caller's new one,
+  // not written into.
+  const fs::path shared = root() / "shared";
+  fs::create_directory(shared);
+  support::makeShared(shared);
+  std::ofstream(shared / "Planted.Ic") << "planted";
+  ASSERT_TRUE(other->owns(shared / "Planted.Ic"));
+  ASSERT_EQ(writeWholeHostFile(dos.drive(), shared / "Planted.Ic", "new", 3), WriteResult::written);
+  struct stat written {};
+  ASSERT_EQ(::stat((shared / "Planted.Ic").c_str(), &written), 0);
+  EXPECT_EQ(written.st_uid, ::geteuid());
 }
 
 TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
@@ -144,7 +215,11 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
   EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::cannotCreate);
   EXPECT_EQ(errno, EROFS);
   EXPECT_EQ(dos.open("NEW.DAT", "wb"), nullptr);
-  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::string(std::strerror(EROFS)));
+  {
+    const WholeFileWrite begun(dos.drive(), root() / "Report.Ic");
+    EXPECT_EQ(begun.start(), WholeFileWrite::Start::cannotCreate);
+    EXPECT_EQ(begun.error(), EROFS);
+  }
   std::FILE* file = dos.open("REPORT.IC", "rb");
   EXPECT_NE(file, nullptr) << "reading needs no write permission";
   if (file) std::fclose(file);
@@ -153,7 +228,6 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
 
   drive->setReadOnly(false);
   EXPECT_EQ(write("REPORT.IC", "new"), WriteResult::written);
-  EXPECT_EQ(hostFileUnwritable(dos.drive(), root() / "Report.Ic"), std::nullopt);
 }
 
 // A process killed at step N dies with the file in the state of that step, so
@@ -161,9 +235,9 @@ TEST_F(DosWholeFileTest, WriteProtectedDriveIsReadButNothingIsMadeOnIt) {
 TEST_F(DosWholeFileTest, AWriteTakesAStepForEachPartAndEachStageOfTheSwap) {
   struct Case {
     std::size_t size;
-    long steps;  // made, the parts, flushed, closed, renamed, directory synced
+    long steps;  // made, the parts, flushed, named, closed, renamed, directory synced
   };
-  for (const Case c : {Case{0, 5}, Case{512, 6}, Case{1100, 8}}) {
+  for (const Case c : {Case{0, 6}, Case{512, 7}, Case{1100, 9}}) {
     const long before = drive->steps();
     ASSERT_EQ(write("REPORT.IC", std::string(c.size, 'x')), WriteResult::written) << c.size;
     EXPECT_EQ(drive->steps() - before, c.steps) << c.size << " bytes";
@@ -180,7 +254,8 @@ TEST(DosWithoutDriveTest, OpensAndWritesNothing) {
   EXPECT_EQ(errno, ENODEV);
   EXPECT_EQ(dos.writeWhole("A.DAT", "b", 1), WriteResult::cannotCreate);
   EXPECT_EQ(errno, ENODEV);
-  EXPECT_NE(hostFileUnwritable(dos.drive(), directory.path() / "A.DAT"), std::nullopt);
+  EXPECT_EQ(WholeFileWrite(dos.drive(), directory.path() / "A.DAT").start(),
+            WholeFileWrite::Start::cannotCreate);
 }
 
 }  // namespace
