@@ -43,6 +43,7 @@ SendResult flush(Link& link, LinkQueue& queue) {
     }
     queue.take(packet);
     for (std::size_t i = 0; i < packet.bytes.size(); ++i) {
+      pc::delay(pauseBeforeByteMs);
       // Requests that come together as three say only that they cut.
       if (!link.endNoticeGiven && hurryRequested() && !cutRequested()) {
         link.endNoticeGiven = true;
@@ -50,7 +51,6 @@ SendResult flush(Link& link, LinkQueue& queue) {
         tell(link, "the message on the line ends in about " + std::to_string(secondsForBytes(left)) +
                        " s, then the program stops; a third signal cuts it");
       }
-      pc::delay(pauseBeforeByteMs);
       if (!waitTransmitterEmpty(link.base, link.sendLimit)) {
         link.messageUnfinished = link.messageUnfinished || begun;
         return SendResult::transmitterStalled;
