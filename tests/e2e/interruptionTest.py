@@ -163,6 +163,7 @@ def test(program):
             cli.write("new.IC", new)
             files = {old: cli.path("old.IC"), new: cli.path("new.IC")}
             started = time.monotonic()
+            outcomes = {}
             for n, count in enumerate(counts):
                 # Each send goes the other way, so every record always changes.
                 target = new if n % 2 == 0 else old
@@ -173,7 +174,10 @@ def test(program):
                 before = exchange.configuration()
                 code, err = interrupted_send(cli, exchange, files[target], plan)
                 after = exchange.configuration()
-                if check_notices(what, err, count):
+                cut = check_notices(what, err, count)
+                outcome = "cut" if cut else {DONE: "done", PARTLY_CHANGED: "partly changed"}.get(code, "unchanged")
+                outcomes[outcome] = outcomes.get(outcome, 0) + 1
+                if cut:
                     # The exchange may join the cut message with the next one:
                     # it is switched off and on, and the table goes on from its
                     # factory configuration, the old one.
@@ -189,7 +193,8 @@ def test(program):
                 sent = HEADER_SIZE + RECORDS_SENT * RECORD_SIZE
                 if header_of(fetched) != header_of(after) or fetched[HEADER_SIZE:sent] != after[HEADER_SIZE:sent]:
                     raise Failure(f"{what}: the fetch after it did not bring what the exchange holds")
-            print(f"{SENDS} sends in {time.monotonic() - started:.0f} s", file=sys.stderr)
+            tally = ", ".join(f"{n} {outcome}" for outcome, n in sorted(outcomes.items()))
+            print(f"{SENDS} sends in {time.monotonic() - started:.0f} s: {tally}", file=sys.stderr)
         finally:
             exchange.close()
 
