@@ -5,8 +5,9 @@ re-aligns, each stopped by one, two or three signals (SIGINT, SIGTERM, SIGHUP)
 at moments drawn from a fixed seed, each followed by a plain fetch. After
 every send pbxcon-cli's statement must be what the exchange holds, and the
 exchange's header and each record must be exactly the old or the new ones;
-only a third signal may cut a message, and then the program says so. The
-fetch after it must change nothing on the exchange.
+only a third signal may cut a message, and then the program says so and
+sends no closing message, which every other run ends with. The fetch after
+it must change nothing on the exchange.
 Usage: interruptionTest.py PATH_TO_PBXCON_CLI"""
 
 import os
@@ -175,6 +176,11 @@ def test(program):
                 code, err = interrupted_send(cli, exchange, files[target], plan)
                 after = exchange.configuration()
                 cut = check_notices(what, err, count)
+                # The closing message ends every run, but for one that cut a
+                # message, which it would join.
+                if (exchange.traced.heard()[-1:] == ["DD"]) == cut:
+                    raise Failure(f"{what}: {'a' if cut else 'no'} closing message after the run: "
+                                  f"{exchange.traced.heard()[-3:]}")
                 outcome = "cut" if cut else {DONE: "done", PARTLY_CHANGED: "partly changed"}.get(code, "unchanged")
                 outcomes[outcome] = outcomes.get(outcome, 0) + 1
                 if cut:
