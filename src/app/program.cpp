@@ -59,6 +59,8 @@ Program::Program() {
   confirmExit = askToLeaveModified;
   session.screen = &screen;
   session.recorder = &countersLedger;
+  // A stop during a transfer is told where the console was started from.
+  link.notice = [](const std::string& line) { pc::writeStderr("pbxcon: " + line + "\n"); };
 }
 
 void Program::drawDesktop() { app::drawDesktop(); }

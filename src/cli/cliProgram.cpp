@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "charges/chargeReport.h"
@@ -29,6 +31,7 @@
 #include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
 #include "link/link.h"
+#include "monitor/monitorMessage.h"
 #include "pc/codePage437.h"
 #include "pc/dos.h"
 #include "pc/dosServices.h"
@@ -68,12 +71,23 @@ constexpr int stalledTicks = 3;
 
 void writeErr(std::string_view text) { pc::writeStderr(text); }
 
+// What the program does before it ends, whichever way it ends: set while a
+// conversation may have opened the link (Cli::closeLink).
+std::function<void()> exitHook;
+
+// Every end of the program goes through here, so that a session that opened
+// the link always ends with the closing message.
+[[noreturn]] void leave(int code) {
+  if (const std::function<void()> hook = std::exchange(exitHook, nullptr)) hook();
+  pc::exitProcess(code);
+}
+
 [[noreturn]] void fail(int code, std::string_view message) {
   std::string line = std::string(programName) + ": ";
   line += message;
   line += '\n';
   writeErr(line);
-  pc::exitProcess(code);
+  leave(code);
 }
 
 // The exit code of a program stopped by a signal before it changed anything.
@@ -120,7 +134,22 @@ class Cli {
     session.programDirectory = programDirectory;
     image.applyStartupDefaults();
     image.resetConfiguration();
+    // The link's word about a stop comes on a line of its own, naming the
+    // device like every other message.
+    link.notice = [this](const std::string& line) {
+      clearProgress();
+      writeErr(std::string(programName) + ": " + device_ + ": " + line + "\n");
+    };
+    exitHook = [this] { closeLink(); };
   }
+  ~Cli() { exitHook = nullptr; }
+  Cli(const Cli&) = delete;
+  Cli& operator=(const Cli&) = delete;
+
+  // Ends what the conversation began on the line: a link that was opened
+  // gets the closing message (unless a message was left unfinished on it)
+  // and is closed.
+  void closeLink();
 
   void loadTexts();
   void loadSettings();
@@ -174,6 +203,13 @@ class Cli {
   bool connected_ = false;
   bool progressShown_ = false;
 };
+
+void Cli::closeLink() {
+  clearProgress();
+  if (!link.open) return;
+  monitor::sendClosingMessage();
+  serial::linkClose();
+}
 
 void Cli::loadTexts() {
   std::FILE* file = pc::dosOpen(text::languageFileName, "r");
@@ -354,7 +390,7 @@ void Cli::stopped(Operation operation) {
   // whole, the exchange's word on counters written, so that what is said of
   // the exchange is what it holds.
   const auto awaited = [&] {
-    if (serial::packetStopRequested() || session.timeoutCounter == session::noTimeout) return false;
+    if (serial::hurryRequested() || session.timeoutCounter == session::noTimeout) return false;
     if (operation == Operation::send)
       return session.lastCommand == session::command::lineRecord &&
              session.lastAcknowledged < session.lastRecordIndex;
@@ -362,7 +398,7 @@ void Cli::stopped(Operation operation) {
   };
   std::uint32_t lastTick = pc::biosTicks();
   while (awaited()) {
-    while (pc::biosTicks() == lastTick && !serial::packetStopRequested()) pc::delay(pollMilliseconds);
+    while (pc::biosTicks() == lastTick && !serial::hurryRequested()) pc::delay(pollMilliseconds);
     lastTick = pc::biosTicks();
     session::tickHandler();
     static_cast<void>(screen.takeMessages());
@@ -902,7 +938,7 @@ void showCommand(Cli& c, const Options& o) {
   const session::ConfigurationBytes a = c.configurationFrom(o.first);
   const session::ConfigurationBytes b = c.configurationFrom(o.second);
   writeOutput({}, diffConfigurations(a, b, o.json));
-  pc::exitProcess(configurationsDiffer(a, b) ? differences : done);
+  leave(configurationsDiffer(a, b) ? differences : done);
 }
 
 }  // namespace
@@ -965,7 +1001,7 @@ void runCli(int argc, char** argv) {
     case Command::version:
       break;
   }
-  pc::exitProcess(done);
+  leave(done);
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "link/linkPacket.h"
 #include "link/linkQueue.h"
@@ -44,6 +46,17 @@ struct Link : support::CurrentObject<Link> {
   std::array<LinkQueue, 4> queues;
   // Status reads the send waits at most for the transmitter to become empty.
   std::uint32_t sendLimit = 0;
+  // Set once a message was left unfinished on the line, cut by a third
+  // request to stop or by a transmitter that stalled: the exchange may join
+  // what it got of it with the next message. Reopening the port does not
+  // clear it, since the exchange's framing does not change with the port.
+  bool messageUnfinished = false;
+  // Each notice about a stop is given once.
+  bool endNoticeGiven = false;
+  bool cutNoticeGiven = false;
+  // Takes the link's notices about a stop, one line each without its end;
+  // without it they go to standard error as they are.
+  std::function<void(const std::string&)> notice;
 };
 
 // Opens COM port `port` (1 to 4) as found in `ports`: programs the UART,
@@ -74,18 +87,32 @@ enum class SendResult {
   transmitterStalled,
   // The active link is not open; nothing was sent.
   notOpen,
-  // A second request to stop came while the message went out: the packets
-  // begun were written whole, the rest was dropped.
+  // A third request to stop came before or while the message went out: the
+  // packets begun were written whole, the rest was dropped.
   stopped,
 };
 
-// The first request to stop (pc::Machine::stopRequests) lets a message on the
-// line end whole; from this many on, linkSend stops at the next packet
-// boundary.
-constexpr int packetStopRequests = 2;
+// What the requests to stop (pc::Machine::stopRequests) do to a message on
+// the line. The first lets it end whole; the program then sends nothing
+// further. The second lets it end whole too: the link says once how long it
+// still takes, and the program stops without waiting for an answer. From the
+// third on the link sends no further packet: a message begun is cut at its
+// next packet boundary, which the link says once, and none begins.
+constexpr int hurryRequests = 2;
+constexpr int cutRequests = 3;
 
-// True once the requests to stop mean that no more of a message is sent.
-inline bool packetStopRequested() { return pc::Machine::current().stopRequests() >= packetStopRequests; }
+// True once the program waits for no answer to what it sent.
+inline bool hurryRequested() { return pc::Machine::current().stopRequests() >= hurryRequests; }
+// True once the link sends no further packet.
+inline bool cutRequested() { return pc::Machine::current().stopRequests() >= cutRequests; }
+
+// The pause before each byte the link writes.
+constexpr unsigned pauseBeforeByteMs = 40;
+
+// Whole seconds, rounded up, that `bytes` still take on the line.
+constexpr int secondsForBytes(int bytes) {
+  return (bytes * static_cast<int>(pauseBeforeByteMs) + 999) / 1000;
+}
 
 // Sends a message on channel `queue` (0 or 1) of the active link: splits it
 // into packets and writes them byte by byte, each after a 40 ms pause.

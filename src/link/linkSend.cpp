@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "link/link.h"
 #include "link/linkUart.h"
@@ -8,25 +9,55 @@ namespace serial {
 
 namespace {
 
-constexpr unsigned pauseBeforeByteMs = 40;
 // A message is queued only when the queue keeps this many places to spare.
 constexpr int spareRoom = 5;
+
+void tell(Link& link, const std::string& line) {
+  if (link.notice) {
+    link.notice(line);
+  } else {
+    pc::writeStderr(line + "\n");
+  }
+}
 
 // Writes every queued packet byte by byte. A transmitter that does not become
 // empty within the calibrated limit ends the flush at once. A packet once
 // begun is always written whole: the exchange counts its framing from the
-// first byte and could not read a cut one.
+// first byte and could not read a cut one. A message is cut only between
+// packets, and only by a third request to stop.
 SendResult flush(Link& link, LinkQueue& queue) {
   setUpUart(link.base);
   LinkPacket packet;
-  while (true) {
-    if (packetStopRequested()) return SendResult::stopped;
-    if (!queue.take(packet)) break;
-    for (std::uint8_t byte : packet.bytes) {
+  bool begun = false;
+  while (queue.count() > 0) {
+    if (cutRequested()) {
+      if (!begun) return SendResult::stopped;
+      link.messageUnfinished = true;
+      if (!link.cutNoticeGiven) {
+        link.cutNoticeGiven = true;
+        tell(link,
+             "the message on the line was cut at a packet boundary; the exchange may join it with the next "
+             "message: switch the exchange off and on before the next transfer");
+      }
+      return SendResult::stopped;
+    }
+    queue.take(packet);
+    for (std::size_t i = 0; i < packet.bytes.size(); ++i) {
       pc::delay(pauseBeforeByteMs);
-      if (!waitTransmitterEmpty(link.base, link.sendLimit)) return SendResult::transmitterStalled;
-      pc::outportb(link.base + pc::Uart8250::RBR_THR, byte);
+      // Requests that come together as three say only that they cut.
+      if (!link.endNoticeGiven && hurryRequested() && !cutRequested()) {
+        link.endNoticeGiven = true;
+        const int left = static_cast<int>(packet.bytes.size() - i) + queue.count() * LinkPacket::size;
+        tell(link, "the message on the line ends in about " + std::to_string(secondsForBytes(left)) +
+                       " s, then the program stops; a third signal cuts it");
+      }
+      if (!waitTransmitterEmpty(link.base, link.sendLimit)) {
+        link.messageUnfinished = link.messageUnfinished || begun;
+        return SendResult::transmitterStalled;
+      }
+      pc::outportb(link.base + pc::Uart8250::RBR_THR, packet.bytes[i]);
       pc::inportb(link.base + pc::Uart8250::LSR);
+      begun = true;
     }
   }
   return SendResult::queued;

@@ -50,6 +50,11 @@ serial::SendResult MonitorMessage::send() const {
 }
 
 void sendClosingMessage() {
+  // Joined to what the exchange got of a message left unfinished, the
+  // closing message would make it take a wreck.
+  if (!serial::Link::hasCurrent()) return;
+  const serial::Link& link = serial::Link::current();
+  if (!link.open || link.messageUnfinished) return;
   MonitorMessage message(monitorMessageSize);
   message.appendByte(monitorMessageType);
   message.appendByte(closingSubCommand);

@@ -43,7 +43,9 @@ class MonitorMessage {
 };
 
 // Tells the exchange that the console is leaving: DD 01 00 00 00 00. Nothing
-// waits for an answer.
+// waits for an answer. Sends nothing when the active link is not open or a
+// message was left unfinished on it, and, like every message, nothing after
+// a third request to stop.
 void sendClosingMessage();
 
 }  // namespace monitor

@@ -173,8 +173,9 @@ class Backend {
 
   // How many requests to stop (Ctrl+C where the program takes it, a
   // termination signal) have arrived since the machine started. A transfer
-  // finishes the message on the line at the first and stops at the next
-  // packet boundary at the second, so the exchange never gets a cut packet.
+  // finishes the message on the line at the first and the second, and stops
+  // at the next packet boundary only at the third, so the exchange never gets
+  // a cut packet and a cut message only when the user insists.
   virtual int stopRequests() { return 0; }
   // The number of the signal that brought the first request to stop; 0
   // while there was none.

@@ -130,8 +130,8 @@ class Machine {
   // terminal closing). True once per request: taking it clears it.
   bool takeTerminationRequest() { return backend_.takeTerminationRequest(); }
   // The requests to stop that arrived so far (Backend::stopRequests): the
-  // first lets the message on the line end whole, the second ends it at the
-  // next packet boundary.
+  // first and the second let the message on the line end whole, the third
+  // ends it at the next packet boundary (serial::cutRequests).
   int stopRequests() { return backend_.stopRequests(); }
   // The signal of the first request to stop; 0 while there was none.
   int stopSignal() { return backend_.stopSignal(); }

@@ -58,6 +58,9 @@ void enableEntry(Session& s, Entry entry, bool enabled) {
   if (s.screen) s.screen->setEntryEnabled(entry, enabled);
 }
 
+// An operation runs while its status box is up or its time-out counts.
+bool operationRuns(const Session& s) { return s.statusShown || s.timeoutCounter != noTimeout; }
+
 // Ends the running operation: no time-out, no status box.
 void stopOperation(Session& s) {
   s.timeoutCounter = noTimeout;
@@ -104,6 +107,8 @@ std::size_t headerReplySize(const ReplySlot& slot) {
 
 void handleHeader(Session& s, const ReplySlot& slot) {
   config::ExchangeImage& image = s.image;
+  // A header during a write would replace what is being written.
+  if (s.writing != Writing::none) return;
   if (s.statusShown && !hasLength(slot, headerReplySize(slot))) return;
   if (s.statusShown) {
     stopOperation(s);
@@ -132,7 +137,9 @@ void keepRecorderFailure(Session& s, std::optional<std::string> failure) {
 }
 
 void handleCounters(Session& s, const ReplySlot& slot) {
-  if (!s.statusShown || !hasLength(slot, config::lineCount * config::counterSize)) return;
+  if (!s.statusShown || s.writing != Writing::none ||
+      !hasLength(slot, config::lineCount * config::counterSize))
+    return;
   auto counters = s.image.counterBytes();
   std::copy_n(slot.data.begin() + 1, config::lineCount * config::counterSize, counters.begin());
   // A second counters reply of a fetch (a late one and the answer to the
@@ -167,11 +174,15 @@ void handleRecord(Session& s, const ReplySlot& slot) {
   showFetchedImage(s);
 }
 
+// Only a running send answers an acknowledgement: one that comes unasked
+// (late, from an earlier run, or made of the bytes of a wreck) is released.
 void handleAcknowledgement(Session& s, const ReplySlot& slot) {
+  if (s.writing != Writing::send) return;
   const int n = slot.data[1];
   const int last = recordsToSend(s.image);
   if (n < last) s.lastAcknowledged = std::max(s.lastAcknowledged, n);
   if (n == last - 1) {
+    s.writing = Writing::none;
     // After a request to stop the end of the send does not go out, and the
     // changes stay marked as not yet with the exchange.
     if (stopRequested()) return;
@@ -179,7 +190,7 @@ void handleAcknowledgement(Session& s, const ReplySlot& slot) {
     if (s.statusShown) stopOperation(s);
     s.image.modified = false;
   } else if (n + 1 < config::lineCount) {
-    // Answered even when no send runs: the exchange asks for the next record.
+    // The exchange asks for the record after the one it took.
     sendLineRecord(n + 1);
   }
   // An acknowledgement of a record at or beyond the image's last one has no
@@ -189,14 +200,18 @@ void handleAcknowledgement(Session& s, const ReplySlot& slot) {
 void handleReply(Session& s, const ReplySlot& slot) {
   switch (slot.data[0]) {
     case reply::done:
+      if (s.writing != Writing::counters) break;
+      s.writing = Writing::none;
       if (s.statusShown) stopOperation(s);
       break;
     case reply::wait:
+      if (!operationRuns(s)) break;
       s.timeoutCounter = noTimeout;
       sendCommand(command::goOn);
       break;
     case reply::refusal:
-      if (slot.data[1] == 0) {
+      if (slot.data[1] == 0 && operationRuns(s)) {
+        s.writing = Writing::none;
         stopOperation(s);
         s.countersOnly = false;
         s.recordsAwaited = false;
@@ -230,7 +245,10 @@ void timeoutStep(Session& s) {
   if (s.timeoutCounter > 0) return;
   stopOperation(s);
   // The user asked to stop: no repetition, and no word of a silent exchange.
-  if (stopRequested()) return;
+  if (stopRequested()) {
+    s.writing = Writing::none;
+    return;
+  }
   if (!s.retried && s.lastCommand != 0) {
     s.retried = true;
     openLink(selectedPort());
@@ -242,6 +260,7 @@ void timeoutStep(Session& s) {
   } else {
     s.retried = false;
     s.countersOnly = false;
+    s.writing = Writing::none;
     showMessage(s, textNumber::noAnswer);
     enableEntry(s, Entry::cardVariant, true);
     enableEntry(s, Entry::exchangeModel, true);
@@ -297,6 +316,7 @@ void sendCommand(int code) {
       s.arrivedRecords.reset();
       s.recordsAwaited = false;
       s.countersOnly = false;
+      s.writing = Writing::none;
       openLink(selectedPort());
       showStatus(s, textOf(textNumber::fetchingConfiguration));
       sendByte(command::configuration);
@@ -304,6 +324,7 @@ void sendCommand(int code) {
       break;
     case command::writeCounters: {
       s.recordsAwaited = false;
+      s.writing = Writing::counters;
       showStatus(s, textOf(textNumber::writingCounters));
       std::array<std::uint8_t, 1 + config::lineCount * config::counterSize> message{};
       message[0] = command::writeCounters;
@@ -319,6 +340,7 @@ void sendCommand(int code) {
     }
     case command::counters:
       s.recordsAwaited = false;
+      s.writing = Writing::none;
       openLink(selectedPort());
       showStatus(s, textOf(textNumber::fetchingCounters));
       sendByte(command::counters);
@@ -328,6 +350,7 @@ void sendCommand(int code) {
       // Records that arrived before (from a stream the time-out repeats)
       // stay counted.
       s.recordsAwaited = true;
+      s.writing = Writing::none;
       showStatus(s, textOf(textNumber::fetchingRecords));
       sendByte(command::records);
       s.timeoutCounter = streamTicks;
@@ -434,11 +457,13 @@ void sendConfiguration() {
   s.retried = false;
   s.headerSent = false;
   s.lastAcknowledged = -1;
+  s.writing = Writing::send;
   s.image.header().setLanguageNumber(text::languageNumber());
   sendHeader();
   // A stop while the header went out leaves no record acknowledgement to
   // wait for.
   if (stopRequested()) {
+    s.writing = Writing::none;
     stopOperation(s);
     return;
   }

@@ -96,6 +96,9 @@ class CountersRecorder {
   virtual std::optional<std::string> countersWritten(const config::ExchangeImage& image) = 0;
 };
 
+// The write to the exchange that a session runs.
+enum class Writing { none, send, counters };
+
 // One reply of the exchange as the interrupt stored it: data[0] is the reply
 // type, data[1] onward the payload.
 struct ReplySlot {
@@ -174,6 +177,14 @@ class Session : public support::CurrentObject<Session> {
   // it; its later ones hold what they held before.
   bool headerSent = false;
   int lastAcknowledged = -1;
+
+  // The write to the exchange that runs, if any: a send from
+  // sendConfiguration until its last acknowledgement, a refusal, its final
+  // time-out or a stop ends it, or another operation takes over; a counters
+  // write from command 5 until its reply 17 or the same ends. Reply 24 is
+  // acted on only during a send and reply 17 only during a counters write, so
+  // that no reply the exchange sends unasked ever makes the program write.
+  Writing writing = Writing::none;
 
   // What every link opening hands to the link: the receive message buffer,
   // the storage of outgoing queue 0 and of incoming queue 2.

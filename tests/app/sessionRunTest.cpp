@@ -116,8 +116,10 @@ TEST_F(SessionRun, FetchLoginSaveSendAndLeave) {
 
 // A shutdown (SIGTERM, SIGHUP) during a send: the message on the line ends
 // whole, no further record is sent, and the console leaves through its exit
-// routine with the closing message; a second signal cuts the message at its
-// next packet boundary. The exchange never gets a cut packet.
+// routine with the closing message. A second signal changes nothing on the
+// line but a word of the time left; only a third cuts the message, at its
+// next packet boundary, and then no closing message follows. The exchange
+// never gets a cut packet.
 TEST_F(SessionRun, ATerminationDuringASendEndsTheMessageOnTheLineFirst) {
   struct Case {
     const char* what;
@@ -129,6 +131,7 @@ TEST_F(SessionRun, ATerminationDuringASendEndsTheMessageOnTheLineFirst) {
       {"inside a packet of the header", 4 * 5 + 2, 1, {}},
       {"between two packets of record 3", 144 + 3 * 32 + 8, 1, {0, 1, 2, 3}},
       {"twice inside the header", 4 * 5 + 2, 2, {}},
+      {"three times inside the header", 4 * 5 + 2, 3, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,14 +186,18 @@ TEST_F(SessionRun, ATerminationDuringASendEndsTheMessageOnTheLineFirst) {
     }
     EXPECT_EQ(records, c.records);
     const std::vector<std::uint8_t> closing = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
-    if (c.signals == 1) {
+    const std::string err = run.machine().stderrText();
+    if (c.signals < 3) {
       EXPECT_TRUE(header) << "the header ends whole";
       ASSERT_GE(sent.size(), closing.size());
       EXPECT_TRUE(std::equal(closing.begin(), closing.end(), sent.end() - 8))
           << "the closing message is last";
+      EXPECT_EQ(err.find("pbxcon: the message on the line ends in about ") == 0, c.signals == 2) << err;
     } else {
       EXPECT_FALSE(header);
       EXPECT_LT(sent.size(), 144u) << "the header was cut at a packet boundary";
+      EXPECT_NE(err.find("pbxcon: the message on the line was cut at a packet boundary"), std::string::npos)
+          << err;
     }
   }
 }

@@ -32,6 +32,9 @@ using namespace clitest;
 namespace fs = std::filesystem;
 
 constexpr std::uint8_t enter = 13;
+// What every run that opened the line ends with.
+const Bytes closingMessage = {0xDD, 0x01, 0x00, 0x00, 0x00, 0x00};
+const Bytes closingFrames = {0x03, 0xDD, 0x01, 0x00, 0x83, 0x00, 0x00, 0x00};
 
 // The console's own fetch, then (with `load`) a load of that file and a
 // send, on a machine of its own against the same exchange; returns the
@@ -127,7 +130,10 @@ TEST(CliRun, SendPutsTheConsolesBytesOnTheWire) {
   ASSERT_EQ(cli.run({"send", cli.path("CHANGED.IC"), "--password-file", cli.passwordFile()}), cli::done)
       << cli.err();
   cli.machine.machine().delay(10);
-  EXPECT_EQ(wire(cli.line.peer()), consoleWire);
+  // The console's send, then the closing message it sends as it leaves.
+  Bytes expectedWire = consoleWire;
+  expectedWire.insert(expectedWire.end(), closingFrames.begin(), closingFrames.end());
+  EXPECT_EQ(wire(cli.line.peer()), expectedWire);
   // The exchange holds the file's records (the 8 lines of its model) and its
   // header, but for the language number that a send sets.
   Bytes expected = bytesOf(file), held = configurationOf(cli.line.exchange().image());
@@ -169,6 +175,8 @@ TEST(CliRun, FailuresEndWithTheirCodeAndChangeNothing) {
     const Bytes before = configurationOf(cli.line.exchange().image());
     const std::string pw = cli.passwordFile(c.passwordRight ? "SECRET\n" : "secret\n");
     EXPECT_EQ(cli.run({"send", cli.path("A.IC"), "--password-file", pw}), c.code) << cli.err();
+    // The last byte written is still on its way.
+    cli.machine.machine().delay(10);
     EXPECT_EQ(configurationOf(cli.line.exchange().image()), before);
     const auto& heard = cli.line.exchange().received();
     const bool wrote =
@@ -176,12 +184,19 @@ TEST(CliRun, FailuresEndWithTheirCodeAndChangeNothing) {
     EXPECT_FALSE(wrote) << "a record or the header was sent";
     if (c.exchangeHearsNothing) {
       EXPECT_TRUE(heard.empty());
+    } else {
+      ASSERT_FALSE(heard.empty());
+      EXPECT_EQ(heard.back(), closingMessage) << "a run that opened the line ends with the closing message";
     }
     EXPECT_NE(cli.err(), "") << "the failure is told";
     // A fetch that fails leaves no file behind.
     if (c.code == cli::noAnswer || c.code == cli::refused) {
+      cli.line.exchange().forgetReceived();
       EXPECT_EQ(cli.run({"fetch", "-o", cli.path("B.IC")}), c.code);
       EXPECT_FALSE(cli.machine.fileExists("B.IC"));
+      cli.machine.machine().delay(10);
+      ASSERT_FALSE(heard.empty());
+      EXPECT_EQ(heard.back(), closingMessage);
     }
   }
 }

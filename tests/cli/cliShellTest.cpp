@@ -25,6 +25,7 @@ using namespace clitest;
 constexpr std::uint8_t headerCommand = 9;
 constexpr std::uint8_t recordCommand = 7;
 constexpr std::uint8_t countersWriteCommand = 5;
+constexpr std::uint8_t closingCommand = 0xDD;
 
 exchange::ExchangeOptions strict(int model = exchange::defaultModel) {
   exchange::ExchangeOptions options;
@@ -81,6 +82,8 @@ std::string changedFile(CliMachine& cli) {
     kind = kind == 1 ? 0 : 1;
   }
   cli.machine.writeFile("NEW.IC", file);
+  // The fetch's closing message is still crossing the line.
+  cli.machine.machine().delay(10);
   return file;
 }
 
@@ -204,28 +207,52 @@ TEST(CliStop, ASendEndedMidwayByTheExchangeSaysWhatItHolds) {
   }
 }
 
-// A second request cuts the message at its next packet boundary: the
-// exchange never gets a cut packet, and the header was not taken.
-TEST(CliStop, ASecondRequestStopsAtThePacketBoundary) {
-  CliMachine cli(strict());
-  changedFile(cli);
-  cli.line.exchange().forgetReceived();
-  const std::size_t bytesBefore = wire(cli.line.peer()).size();
-  int code = -1;
-  {
-    // Inside the header: the fetch before it sends 2, 6 and 8, one packet
-    // each, and the header takes 36 packets.
-    StopWhen stop(
-        cli, [&] { return wire(cli.line.peer()).size() - bytesBefore >= 12 + 4 * 5 + 2; }, 2);
-    code = cli.run({"send", cli.path("NEW.IC"), "--password-file", cli.passwordFile()});
+// A second request lets the message on the line end whole and says how long
+// it takes; only a third cuts it at its next packet boundary, says so, and
+// sends nothing more, not even the closing message. The exchange never gets
+// a cut packet.
+TEST(CliStop, OnlyAThirdRequestCutsTheMessageOnTheLine) {
+  struct Case {
+    int requests;
+    bool headerTaken;
+    const char* said;
+  };
+  const Case cases[] = {
+      {2, true,
+       "pbxcon-cli: SIM:COM1: the message on the line ends in about 5 s, then the program stops; a third "
+       "signal cuts it\n"},
+      {3, false, "the exchange may join it with the next message: switch the exchange off and on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requests);
+    CliMachine cli(strict());
+    changedFile(cli);
+    cli.line.exchange().forgetReceived();
+    const std::size_t bytesBefore = wire(cli.line.peer()).size();
+    int code = -1;
+    {
+      // Inside the header: the fetch before it sends 2, 6 and 8, one packet
+      // each, and the header takes 36 packets.
+      StopWhen stop(
+          cli, [&] { return wire(cli.line.peer()).size() - bytesBefore >= 12 + 4 * 5 + 2; }, c.requests);
+      code = cli.run({"send", cli.path("NEW.IC"), "--password-file", cli.passwordFile()});
+    }
+    cli.machine.machine().delay(50);
+    EXPECT_EQ(code, cli::partlyChanged) << cli.err();
+    const std::size_t sent = wire(cli.line.peer()).size() - bytesBefore;
+    EXPECT_EQ(sent % 4, 0u);
+    EXPECT_EQ(taken(cli, headerCommand).size(), c.headerTaken ? 1u : 0u);
+    EXPECT_NE(cli.err().find(c.said), std::string::npos) << cli.err();
+    EXPECT_NE(
+        cli.err().find(c.headerTaken ? "the new header and none of the 8 records" : "part of the new header"),
+        std::string::npos)
+        << cli.err();
+    const bool closed = !taken(cli, closingCommand).empty();
+    EXPECT_EQ(closed, c.headerTaken) << "the closing message follows only a message that ended whole";
+    if (!c.headerTaken) {
+      EXPECT_LT(sent, 12u + 36 * 4) << "the header was not sent whole";
+    }
   }
-  cli.machine.machine().delay(50);
-  EXPECT_EQ(code, cli::partlyChanged) << cli.err();
-  const std::size_t sent = wire(cli.line.peer()).size() - bytesBefore;
-  EXPECT_EQ(sent % 4, 0u);
-  EXPECT_LT(sent, 12u + 36 * 4) << "the header was not sent whole";
-  EXPECT_TRUE(taken(cli, headerCommand).empty());
-  EXPECT_NE(cli.err().find("part of the new header"), std::string::npos) << cli.err();
 }
 
 TEST(CliStop, ThePasswordQuestionStoppedSendsNothing) {

@@ -2,8 +2,10 @@
 """Signals from the terminal and the system reach the running console: Ctrl+C
 in the terminal it was started from changes nothing, and a shutdown (SIGTERM)
 leaves through the exit routine: the closing message goes to the exchange,
-the settings and the window layout are written, the exit code is 0. With only
-COM2 given a device, a stored port 2 stays port 2 and its bytes reach COM2.
+the settings and the window layout are written, the exit code is 0. Two
+SIGTERMs at once leave the same way: only a third would cut a message. With
+only COM2 given a device, a stored port 2 stays port 2 and its bytes reach
+COM2.
 Usage: signalTest.py PATH_TO_PBXCON"""
 
 import os
@@ -81,6 +83,7 @@ class Run:
         if self.process.returncode != code:
             raise Failure(f"exit code {self.process.returncode}, expected {code}; stdout: {out!r}; "
                           f"stderr: {err!r}")
+        return err.decode(errors="replace")
 
 
 def environment(display, lines):
@@ -113,10 +116,10 @@ def stored_port(installed):
     return data[SELECTED_PORT] | data[SELECTED_PORT + 1] << 8
 
 
-def run_and_terminate(program, display, port, interrupt_first):
+def run_and_terminate(program, display, port, interrupt_first, terminations=1):
     """Starts the console with one exchange on COM `port` and the settings
     naming that port, waits until it talks to the exchange, then sends Ctrl+C
-    (if asked) and SIGTERM. Gives what the exchange received."""
+    (if asked) and SIGTERM `terminations` times."""
     exchange = Exchange()
     try:
         with Installation(program) as installed:
@@ -131,8 +134,11 @@ def run_and_terminate(program, display, port, interrupt_first):
                     # If Ctrl+C were not ignored it would end the console
                     # before the SIGTERM sent after it could.
                     os.killpg(run.process.pid, signal.SIGINT)
-                os.kill(run.process.pid, signal.SIGTERM)
-                run.expect_exit(0)
+                for _ in range(terminations):
+                    os.kill(run.process.pid, signal.SIGTERM)
+                err = run.expect_exit(0)
+                if "cut" in err:
+                    raise Failure(f"{terminations} SIGTERM(s) cut a message: {err!r}")
             exchange.read_available()
             if not exchange.received.endswith(CLOSING_FRAMES):
                 raise Failure(f"COM{port} received {exchange.received.hex(' ')}; "
@@ -157,6 +163,8 @@ def main():
          lambda display: run_and_terminate(program, display, 1, interrupt_first=True)),
         ("a stored port 2 kept with only COM2 given",
          lambda display: run_and_terminate(program, display, 2, interrupt_first=False)),
+        ("two SIGTERMs at once still end with the closing message",
+         lambda display: run_and_terminate(program, display, 1, interrupt_first=False, terminations=2)),
     ])
 
 

@@ -73,6 +73,26 @@ TEST(HostSignals, InterruptIsIgnoredOnlyWhenAskedAndEveryDispositionComesBack) {
   EXPECT_EQ(disposition(SIGINT), intBefore);
 }
 
+// The link cuts a message only at the third request to stop, so requests
+// that come together must each count, although they end in one termination
+// request; the exit code names the first signal.
+TEST(HostSignals, EverySignalIsOneMoreRequestToStopAndTheFirstNamesThem) {
+  {
+    HostSignals signals(nullptr);
+    signals.catchInterrupt();
+    EXPECT_EQ(signals.stopRequests(), 0);
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGTERM}) ASSERT_EQ(std::raise(signal), 0);
+    EXPECT_EQ(signals.stopRequests(), 4);
+    EXPECT_EQ(stopRequestCount(), 4);
+    EXPECT_EQ(signals.stopSignal(), SIGHUP);
+    EXPECT_TRUE(signals.takeTerminationRequest());
+    EXPECT_FALSE(signals.takeTerminationRequest());
+  }
+  HostSignals next(nullptr);
+  EXPECT_EQ(next.stopRequests(), 0) << "the requests belong to the instance that took them";
+  EXPECT_EQ(next.stopSignal(), 0);
+}
+
 // A console started under nohup must not end when its terminal closes.
 TEST(HostSignals, AnIgnoredHangUpStaysIgnored) {
   const Handler before = std::signal(SIGHUP, SIG_IGN);

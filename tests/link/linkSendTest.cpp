@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "linkFixture.h"
 #include "pc/time.h"
 
@@ -88,6 +92,67 @@ TEST_F(LinkSendTest, AbandonsTheRestAfterAboutFortyTicksOfStalledTransmitter) {
   com1.stallTransmitter(false);
   EXPECT_EQ(send(0, {0x11}), SendResult::queued);
   EXPECT_EQ(hex(com1.takeSent()), "81 11 00 00");
+}
+
+// Requests to stop while a message of 80 bytes (27 packets, 108 bytes on the
+// line, 4.32 s) goes out: the first two let it end whole, the second saying
+// once how long it still takes; from the third on the link stops at the next
+// packet boundary, says so once, and the message is left unfinished.
+TEST(LinkStopTest, OnlyAThirdRequestToStopCutsAMessage) {
+  constexpr std::uint16_t storageSize = 200;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> requests;  // after that many bytes, that many requests
+    SendResult result;
+    std::size_t wireBytes;
+    std::vector<std::string> said;
+  };
+  const std::string endsIn = "the message on the line ends in about ";
+  const std::string thenStops = " s, then the program stops; a third signal cuts it\n";
+  const std::string cut =
+      "the message on the line was cut at a packet boundary; the exchange may join it with the next "
+      "message: switch the exchange off and on before the next transfer\n";
+  const Case cases[] = {
+      {"one", {{2, 1}}, SendResult::queued, 108, {}},
+      {"two, 106 bytes left", {{2, 2}}, SendResult::queued, 108, {endsIn + "5" + thenStops}},
+      {"two, 100 bytes left", {{8, 2}}, SendResult::queued, 108, {endsIn + "4" + thenStops}},
+      {"two, 1 byte left", {{107, 2}}, SendResult::queued, 108, {endsIn + "1" + thenStops}},
+      {"two one by one", {{2, 1}, {40, 1}}, SendResult::queued, 108, {endsIn + "3" + thenStops}},
+      {"three inside the second packet", {{6, 3}}, SendResult::stopped, 8, {cut}},
+      {"two, then a third", {{2, 2}, {50, 1}}, SendResult::stopped, 52, {endsIn + "5" + thenStops, cut}},
+      {"three inside the last packet", {{105, 3}}, SendResult::queued, 108, {}},
+      {"three before the message", {{0, 3}}, SendResult::stopped, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::TestMachine machine;
+    sim::SerialPeer& line = machine.attachSerial(1);
+    serial::PortTable ports;
+    serial::Link fresh;
+    std::array<std::uint8_t, storageSize> storage{};
+    ASSERT_EQ(serial::linkOpen(fresh, ports, 1, nullptr, nullptr, 0, storage.data(), storageSize, nullptr, 0,
+                               nullptr, 0, nullptr, 0),
+              0);
+    int transmitted = 0;
+    const auto request = [&] {
+      for (const auto& [after, count] : c.requests) {
+        if (after == transmitted)
+          for (int i = 0; i < count; ++i) machine.requestStop();
+      }
+    };
+    request();
+    line.onTransmit([&](std::uint8_t) {
+      ++transmitted;
+      request();
+    });
+    const Bytes message = countingBytes(80);
+    EXPECT_EQ(serial::linkSend(serial::outgoing0, message.data(), 80), c.result);
+    EXPECT_EQ(line.sent().size(), c.wireBytes);
+    std::string said;
+    for (const std::string& notice : c.said) said += notice;
+    EXPECT_EQ(machine.stderrText(), said);
+    EXPECT_EQ(fresh.messageUnfinished, c.wireBytes % 108 != 0);
+  }
 }
 
 TEST_F(LinkSendTest, SendsNothingWithoutAnOpenLink) {

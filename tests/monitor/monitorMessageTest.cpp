@@ -58,6 +58,29 @@ TEST_F(MonitorTest, ClosingMessageGoesOutAsTwoPacketsWithoutWaitingForAnAnswer) 
   EXPECT_EQ(pc::farcoreleft(), memory) << "the buffer is given back";
 }
 
+// The closing message never joins what the exchange got of a message left
+// unfinished, and a link that is not open gets none.
+TEST_F(MonitorTest, ClosingMessageFollowsOnlyWholeMessages) {
+  // A message cut after its second packet by three requests to stop.
+  int transmitted = 0;
+  com1.onTransmit([&](std::uint8_t) {
+    if (++transmitted == 6)
+      for (int i = 0; i < serial::cutRequests; ++i) tm.requestStop();
+  });
+  const std::array<std::uint8_t, 9> message{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(serial::linkSend(serial::outgoing0, message.data(), 9), serial::SendResult::stopped);
+  EXPECT_EQ(com1.takeSent().size(), 8u);
+  ASSERT_TRUE(link.messageUnfinished);
+  tm.backend().forgetStopRequests();
+  sendClosingMessage();
+  EXPECT_TRUE(com1.takeSent().empty()) << "after a cut message";
+
+  link.messageUnfinished = false;
+  serial::linkClose();
+  sendClosingMessage();
+  EXPECT_TRUE(com1.takeSent().empty()) << "on a closed link";
+}
+
 TEST_F(MonitorTest, SendGivesTheLinksResult) {
   MonitorMessage message(monitorMessageSize);
   message.appendByte(monitorMessageType);

@@ -103,32 +103,32 @@ TEST_F(SessionTest, SendShowsEachLineByItsNumber) {
   EXPECT_EQ(status[65], "close");
 }
 
-// An acknowledgement is answered with the next record whether or not a send
-// runs; the acknowledgement of the last record with command 12.
-TEST(SessionSendTest, AnswersAcknowledgementsEvenWithoutASend) {
+// An acknowledgement is answered only while a send runs: one that comes
+// when none runs, or after a send ended, is released and nothing is sent.
+TEST(SessionSendTest, AcknowledgementsOutsideASendAreReleased) {
   struct Case {
     int lineCount;
     std::uint8_t acknowledged;
-    Log expected;
+    bool afterASend;
   };
   const Case cases[] = {
-      {16, 5, {"ex 24:5", "status T305 27 T306", "pc 7:6 (18)"}},
-      {8, 7, {"ex 24:7", "pc 12"}},
-      {16, 63, {"ex 24:63", "pc 12"}},
-      // No record follows the image's last one.
-      {8, 63, {"ex 24:63"}},
-      {16, 200, {"ex 24:200"}},
+      {16, 5, false},   {8, 7, false}, {16, 63, false}, {8, 63, false},
+      {16, 200, false}, {8, 0, true},  {8, 6, true},    {8, 7, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lineCount << " lines, acknowledged " << int{c.acknowledged});
+    SCOPED_TRACE(testing::Message() << c.lineCount << " lines, acknowledged " << int{c.acknowledged}
+                                    << (c.afterASend ? " after a send" : ""));
     SessionRig rig;
     fillImage(rig.image, c.lineCount, 1, 0, false);
     rig.start();
-    // The exchange takes the record without answering within this test's look.
-    rig.exchange.override[session::command::lineRecord] = {};
+    if (c.afterASend) {
+      rig.act(session::sendConfiguration);
+      rig.runToEnd();
+    }
+    rig.log.entries.clear();
     rig.exchange.reply({session::reply::acknowledgement, c.acknowledged});
     rig.driver->advanceMs(1500);
-    EXPECT_EQ(rig.log.entries, c.expected);
+    EXPECT_EQ(rig.log.entries, Log{"ex 24:" + std::to_string(c.acknowledged)});
   }
 }
 

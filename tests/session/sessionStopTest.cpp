@@ -9,8 +9,8 @@
 #include "sessionRig.h"
 
 // Requests to stop (Ctrl+C, a termination signal) while the session talks:
-// the message on the line ends whole at the first request, at its next packet
-// boundary at the second, and no new message begins.
+// the message on the line ends whole at the first and at the second request,
+// at its next packet boundary only at the third, and no new message begins.
 
 namespace sessiontest {
 namespace {
@@ -37,24 +37,28 @@ TEST(SessionStopTest, SendStartsNoNewMessageAfterAStop) {
     Log wire;
     bool headerSent;
     int lastAcknowledged;
+    // What the link says on standard error: at the second request the time
+    // left of the message on the line (from its second packet on), at the
+    // third that it cut the message.
+    const char* said;
   };
+  const Log toRecord1 = {"pc 9 (107)", "pc 7:0 (22)", "ex 24:0", "pc 7:1 (22)", "ex 24:1"};
+  Log toRecord2 = toRecord1;
+  toRecord2.insert(toRecord2.end(), {"pc 7:2 (22)", "ex 24:2"});
   const Case cases[] = {
-      {"header, one request", command::header, 0, 1, {"pc 9 (107)"}, true, -1},
-      {"header, two requests", command::header, 0, 2, {}, false, -1},
-      {"record 2, one request",
-       command::lineRecord,
+      {"header, one request", command::header, 0, 1, {"pc 9 (107)"}, true, -1, ""},
+      {"header, two requests",
+       command::header,
+       0,
        2,
-       1,
-       {"pc 9 (107)", "pc 7:0 (22)", "ex 24:0", "pc 7:1 (22)", "ex 24:1", "pc 7:2 (22)", "ex 24:2"},
+       {"pc 9 (107)"},
        true,
-       2},
-      {"record 2, two requests",
-       command::lineRecord,
-       2,
-       2,
-       {"pc 9 (107)", "pc 7:0 (22)", "ex 24:0", "pc 7:1 (22)", "ex 24:1"},
-       true,
-       1},
+       -1,
+       "the message on the line ends in about 6 s, then the program stops; a third signal cuts it\n"},
+      {"header, three requests", command::header, 0, 3, {}, false, -1, "cut at a packet boundary"},
+      {"record 2, one request", command::lineRecord, 2, 1, toRecord2, true, 2, ""},
+      {"record 2, two requests", command::lineRecord, 2, 2, toRecord2, true, 2, "ends in about 2 s"},
+      {"record 2, three requests", command::lineRecord, 2, 3, toRecord1, true, 1, "cut at a packet boundary"},
       // The last acknowledgement is not answered with the end of the send.
       {"record 7, one request",
        command::lineRecord,
@@ -64,7 +68,8 @@ TEST(SessionStopTest, SendStartsNoNewMessageAfterAStop) {
         "pc 7:3 (22)", "ex 24:3", "pc 7:4 (22)", "ex 24:4", "pc 7:5 (22)", "ex 24:5", "pc 7:6 (22)",
         "ex 24:6", "pc 7:7 (22)", "ex 24:7"},
        true,
-       7},
+       7,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +93,13 @@ TEST(SessionStopTest, SendStartsNoNewMessageAfterAStop) {
     EXPECT_TRUE(stopped);
     EXPECT_EQ(rig.log.wire(), c.wire);
     EXPECT_EQ(rig.peer.sent().size() % serial::LinkPacket::size, 0u) << "a packet was cut";
+    EXPECT_EQ(rig.link.messageUnfinished, c.requests >= serial::cutRequests);
+    const std::string err = rig.tm.stderrText();
+    if (*c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
     EXPECT_EQ(rig.session.headerSent, c.headerSent);
     EXPECT_EQ(rig.session.lastAcknowledged, c.lastAcknowledged);
     EXPECT_TRUE(rig.image.modified);
