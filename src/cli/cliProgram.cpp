@@ -76,6 +76,8 @@ void writeErr(std::string_view text) { pc::writeStderr(text); }
   pc::exitProcess(code);
 }
 
+int stoppedCode();
+
 // The exit code of a device or address that could not be opened: a
 // malformed address is the command line's fault, a busy device is worth a
 // later try, anything else needs a look at the device or the address.
@@ -85,6 +87,8 @@ int openFailureCode(pc::LineOpen status) {
       return badUsage;
     case pc::LineOpen::busy:
       return deviceBusy;
+    case pc::LineOpen::stopped:
+      return stoppedCode();
     default:
       return noDevice;
   }

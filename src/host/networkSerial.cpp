@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/hostSignals.h"
+
 namespace host {
 
 namespace {
@@ -28,14 +30,25 @@ int millisecondsLeft(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// How often a wait while the connection is made looks for a request to stop.
+constexpr int stopCheckMs = 50;
+
+// True when a request to stop (a signal) arrived since there were `before`.
+bool stopAsked(int before) { return before >= 0 && stopRequestCount() > before; }
+
 // Waits for `events` on `fd` until `deadline`; the revents, 0 on time-out.
-short waitFor(int fd, short events, Clock::time_point deadline) {
+// With `stopsBefore` set (not -1) it also ends, with 0, when a request to
+// stop arrives.
+short waitFor(int fd, short events, Clock::time_point deadline, int stopsBefore = -1) {
   for (;;) {
+    if (stopAsked(stopsBefore)) return 0;
+    int wait = millisecondsLeft(deadline);
+    if (stopsBefore >= 0) wait = std::min(wait, stopCheckMs);
     pollfd p{fd, events, 0};
-    const int ready = ::poll(&p, 1, millisecondsLeft(deadline));
+    const int ready = ::poll(&p, 1, wait);
     if (ready > 0) return p.revents;
-    if (ready == 0) return 0;
-    if (errno != EINTR) return POLLERR;
+    if (ready < 0 && errno != EINTR) return POLLERR;
+    if (Clock::now() >= deadline) return 0;
   }
 }
 
@@ -78,7 +91,8 @@ std::string quoted(const std::string& verb, const std::string& text) {
 
 // A connected, non-blocking TCP socket to `address`, trying each of the
 // host's addresses in turn until `deadline`; -1 with `failure` set otherwise.
-int connectSocket(const NetworkAddress& address, Clock::time_point deadline, pc::LineOpenResult& failure) {
+int connectSocket(const NetworkAddress& address, Clock::time_point deadline, int stopsBefore,
+                  pc::LineOpenResult& failure) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -99,7 +113,7 @@ int connectSocket(const NetworkAddress& address, Clock::time_point deadline, pc:
     if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
       int result = errno;
       if (result == EINPROGRESS) {
-        const short ready = waitFor(fd, POLLOUT, deadline);
+        const short ready = waitFor(fd, POLLOUT, deadline, stopsBefore);
         socklen_t length = sizeof result;
         if (ready == 0) {
           timedOut = true;
@@ -120,7 +134,9 @@ int connectSocket(const NetworkAddress& address, Clock::time_point deadline, pc:
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
   }
-  if (timedOut) {
+  if (stopAsked(stopsBefore)) {
+    failure = {pc::LineOpen::stopped, "stopped while connecting"};
+  } else if (timedOut) {
     failure = {pc::LineOpen::missing,
                "no answer within " + std::to_string(NetworkSerialLine::connectTimeoutMs / 1000) + " s"};
   } else {
@@ -205,7 +221,8 @@ NetworkSerialLine::~NetworkSerialLine() {
 pc::LineOpenResult NetworkSerialLine::connect() {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs);
   pc::LineOpenResult failure;
-  fd_ = connectSocket(address_, deadline, failure);
+  stopsBefore_ = stopRequestCount();
+  fd_ = connectSocket(address_, deadline, stopsBefore_, failure);
   if (fd_ < 0) return failure;
   {
     std::lock_guard<std::mutex> lock(sendMutex_);
@@ -259,6 +276,7 @@ pc::LineOpenResult NetworkSerialLine::handshake() {
     }
     if (serving) break;
     if (!telnetHeard && knownOtherServer(said)) return notTerminalServer("");
+    if (stopAsked(stopsBefore_)) return {pc::LineOpen::stopped, "stopped while connecting"};
     const Clock::time_point until = decided ? settled : deadline;
     if (Clock::now() >= until) {
       if (decided) break;
@@ -268,7 +286,7 @@ pc::LineOpenResult NetworkSerialLine::handshake() {
     }
     // With the inbox full nothing more is read, but a close still shows.
     const std::size_t room = inboxRoom();
-    const short ready = waitFor(fd_, room > 0 ? POLLIN : POLLRDHUP, until);
+    const short ready = waitFor(fd_, room > 0 ? POLLIN : POLLRDHUP, until, stopsBefore_);
     if (ready == 0) continue;
     std::uint8_t buffer[256];
     const ssize_t n = room > 0 ? ::recv(fd_, buffer, std::min(sizeof buffer, room), 0) : 0;

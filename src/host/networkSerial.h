@@ -53,7 +53,8 @@ class NetworkSerialLine : public HostLine {
   static constexpr int writeTimeoutMs = 2000;
 
   // Connects to `address`; on failure the result tells why in one line
-  // naming the address: busy only when the server said the port is in use,
+  // naming the address. A request to stop (a signal) ends the wait for the
+  // server at once (stopped). Busy only when the server said the port is in use,
   // notTerminalServer when what answered speaks no terminal server's
   // protocol (a web or ssh server, wrong telnet answers).
   static pc::OpenedLine<NetworkSerialLine> open(const NetworkAddress& address);
@@ -99,6 +100,9 @@ class NetworkSerialLine : public HostLine {
 
   NetworkAddress address_;
   int fd_ = -1;
+  // The requests to stop there were when the connection began: one more ends
+  // the wait for it.
+  int stopsBefore_ = 0;
   std::atomic<bool> lost_{false};
   // Guards the protocol state and the sending side of the connection, which
   // the reader uses to answer the server.

@@ -32,6 +32,7 @@ enum class LineOpen : std::uint8_t {
   refused,            // it cannot be opened for another reason (permissions, a refused connection)
   notTerminalServer,  // something answers at the address, but not a terminal server
   badAddress,         // the address is malformed: a mistake on the command line
+  stopped,            // a request to stop (a signal) came while it waited for the far end
 };
 
 // A LineOpen and the one line that tells the user, naming the device or
