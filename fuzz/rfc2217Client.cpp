@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t count = std::min(asked, size - i);
         const std::size_t dataBefore = whole.data.size();
         whole.client.receive(data + i, count, whole.data, whole.out);
-        for (std::size_t k = 0; k < count; ++k) single.client.receive(data + i + k, 1, single.data, single.out);
+        for (std::size_t k = 0; k < count; ++k)
+          single.client.receive(data + i + k, 1, single.data, single.out);
         // Data is never more than what came.
         if (whole.data.size() - dataBefore > count) std::abort();
         i += count;
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += 3;
         break;
       case 2:
-        for (Side* side : {&whole, &single}) side->client.setModemControl(step & 0x10, step & 0x20, side->out);
+        for (Side* side : {&whole, &single})
+          side->client.setModemControl(step & 0x10, step & 0x20, side->out);
         break;
       case 3: {
         if (i >= size) return 0;

@@ -81,7 +81,9 @@ bool containsWord(const std::string& text, std::string_view word) {
 bool saysInUse(const std::string& text) { return containsWord(text, "in use") || containsWord(text, "busy"); }
 
 // Servers that speak first and are known to be no terminal server.
-bool knownOtherServer(const std::string& text) { return text.starts_with("SSH-") || text.starts_with("HTTP/"); }
+bool knownOtherServer(const std::string& text) {
+  return text.starts_with("SSH-") || text.starts_with("HTTP/");
+}
 
 // ` (it said "TEXT")`, or nothing for nothing said.
 std::string quoted(const std::string& verb, const std::string& text) {
@@ -97,7 +99,8 @@ int connectSocket(const NetworkAddress& address, Clock::time_point deadline, int
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (const int error = ::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found); error != 0) {
+  if (const int error = ::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
+      error != 0) {
     failure = {pc::LineOpen::missing, ::gai_strerror(error)};
     return -1;
   }
@@ -281,7 +284,8 @@ pc::LineOpenResult NetworkSerialLine::handshake() {
     if (Clock::now() >= until) {
       if (decided) break;
       const std::string waited = std::to_string(connectTimeoutMs / 1000) + " s";
-      if (!heardAnything) return {pc::LineOpen::missing, "no answer to the telnet negotiation within " + waited};
+      if (!heardAnything)
+        return {pc::LineOpen::missing, "no answer to the telnet negotiation within " + waited};
       return notTerminalServer(": no answer to the COM port option within " + waited);
     }
     // With the inbox full nothing more is read, but a close still shows.
@@ -292,14 +296,15 @@ pc::LineOpenResult NetworkSerialLine::handshake() {
     const ssize_t n = room > 0 ? ::recv(fd_, buffer, std::min(sizeof buffer, room), 0) : 0;
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) {
-      const bool reset = n < 0 && errno == ECONNRESET;
-      if (saysInUse(said)) return {pc::LineOpen::busy, "in use by another client" + quoted("the server says", said)};
+      // A close and a reset read alike: a server that closes with the
+      // greeting unread resets the connection, one that read it closes it.
+      if (saysInUse(said))
+        return {pc::LineOpen::busy, "in use by another client" + quoted("the server says", said)};
       if (telnetHeard)
-        return {pc::LineOpen::refused, std::string("the terminal server ") +
-                                           (reset ? "reset" : "closed") + " the connection during the telnet negotiation"};
+        return {pc::LineOpen::refused,
+                "the terminal server closed the connection during the telnet negotiation"};
       if (heardAnything && telnet) return notTerminalServer("");
-      return {pc::LineOpen::refused,
-              std::string("the server ") + (reset ? "reset" : "closed") + " the connection at once"};
+      return {pc::LineOpen::refused, "the server closed the connection at once"};
     }
     heardAnything = true;
     const std::vector<std::uint8_t> data = takeIncoming(buffer, static_cast<std::size_t>(n));
@@ -310,7 +315,7 @@ pc::LineOpenResult NetworkSerialLine::handshake() {
 }
 
 std::vector<std::uint8_t> NetworkSerialLine::takeIncoming(const std::uint8_t* bytes, std::size_t count,
-                                                           bool& sent) {
+                                                          bool& sent) {
   sent = true;
   std::vector<std::uint8_t> data;
   if (address_.protocol == NetworkAddress::Protocol::raw) {
@@ -385,10 +390,9 @@ void NetworkSerialLine::readLoop() {
     // window then holds the server back.
     const ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, inboxRoom()), 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) {
-      reason = errno == ECONNRESET ? "the connection was reset" : "the connection failed: " + std::string(std::strerror(errno));
-      break;
-    }
+    // A reset is a close to the user: the server went away either way.
+    if (n < 0 && errno != ECONNRESET) reason = "the connection failed: " + std::string(std::strerror(errno));
+    if (n < 0) break;
     bool sent = true;
     if (n == 0) break;
     takeIncoming(buffer, static_cast<std::size_t>(n), sent);

@@ -154,7 +154,8 @@ pc::OpenedLine<HostSerialLine> HostSerialLine::open(const std::string& path) {
   // Owned from here on: the destructor closes the descriptor.
   std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
   line->found_ = std::make_unique<termios>(found);
-  if (!line->openStopPipe()) return {nullptr, {pc::LineOpen::refused, comDeviceMessage(path, std::strerror(errno))}};
+  if (!line->openStopPipe())
+    return {nullptr, {pc::LineOpen::refused, comDeviceMessage(path, std::strerror(errno))}};
   std::string reason;
   if (!line->startReading(reason)) return {nullptr, {pc::LineOpen::refused, comDeviceMessage(path, reason)}};
   return {std::move(line), {}};

@@ -264,9 +264,8 @@ TEST(NetworkSerialLine, FailedConnectionsNameTheAddressAndWhatAnswered) {
          readUntil(fd, {'\n'});  // ends when the client goes
        },
        pc::LineOpen::notTerminalServer, "not a terminal server (it sent \"SSH-2.0-OpenSSH_9.2p1\")"},
-      {"a server that closes during the negotiation", "rfc2217",
-       [&](int fd) { sendAll(fd, negotiation); }, pc::LineOpen::refused,
-       "the terminal server closed the connection during the telnet negotiation"},
+      {"a server that closes during the negotiation", "rfc2217", [&](int fd) { sendAll(fd, negotiation); },
+       pc::LineOpen::refused, "the terminal server closed the connection during the telnet negotiation"},
       {"a raw port closed without a word", "socket", [](int) {}, pc::LineOpen::refused,
        "the server closed the connection at once"},
   };

@@ -216,8 +216,9 @@ TEST(Rfc2217Client, OverlongSubnegotiationsAreSkippedToTheirEnd) {
   };
   const Case cases[] = {
       {"longer than the limit", concat({overlong, {'A'}, command(107, {0x30})})},
-      {"with a doubled IAC past the limit", concat({Bytes(overlong.begin(), overlong.end() - 2), {IAC, IAC, IAC, SE},
-                                                    {'A'}, command(107, {0x30})})},
+      {"with a doubled IAC past the limit",
+       concat(
+           {Bytes(overlong.begin(), overlong.end() - 2), {IAC, IAC, IAC, SE}, {'A'}, command(107, {0x30})})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -191,7 +191,8 @@ TEST(HostSerialLine, ALongBurstReachesTheProgramWithoutAnOverrun) {
   while (got.size() < burst.size() && std::chrono::steady_clock::now() < deadline) {
     bool moved = false;
     if (written < burst.size()) {
-      const ssize_t n = ::write(f.pty.master, burst.data() + written, std::min<std::size_t>(512, burst.size() - written));
+      const ssize_t n =
+          ::write(f.pty.master, burst.data() + written, std::min<std::size_t>(512, burst.size() - written));
       if (n > 0) {
         written += static_cast<std::size_t>(n);
         moved = true;
@@ -304,7 +305,8 @@ TEST(HostSerialLine, FailuresGiveOneClearLine) {
     std::string expected;
   };
   const Case cases[] = {
-      {"/nonexistent/ttyS99", pc::LineOpen::missing, "COM device /nonexistent/ttyS99: No such file or directory"},
+      {"/nonexistent/ttyS99", pc::LineOpen::missing,
+       "COM device /nonexistent/ttyS99: No such file or directory"},
       {plainFile, pc::LineOpen::refused, std::string("COM device ") + plainFile + ": not a serial device"},
   };
   for (const Case& c : cases) {
