@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/hostLine.h"
+#include "host/hostSignals.h"
 #include "host/networkSerial.h"
 
 // Network lines against a scripted terminal server on the loopback address.
@@ -285,6 +287,21 @@ TEST(NetworkSerialLine, FailedConnectionsNameTheAddressAndWhatAnswered) {
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_EQ(message.find(','), message.find(", ")) << "a telnet byte read as text: " << message;
   }
+}
+
+// A signal that comes while the line waits for a silent server ends the
+// wait at once, rather than after the connect time-out.
+TEST(NetworkSerialLine, ASignalEndsTheWaitForTheServer) {
+  host::HostSignals signals(nullptr);
+  ScriptedServer server;
+  server.run([](int fd) {
+    // The client is connected and waits for the negotiation.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    readUntil(fd, {'\n'});  // ends when the client goes
+  });
+  const auto opened = openLine(server.url("rfc2217"));
+  EXPECT_FALSE(opened.line);
+  EXPECT_EQ(opened.result.status, pc::LineOpen::stopped) << opened.result.message;
 }
 
 // A malformed address is the user's mistake, told before anything connects.
