@@ -90,6 +90,24 @@ std::function<void()> exitHook;
   leave(code);
 }
 
+int stoppedCode();
+
+// The exit code of a device or address that could not be opened: a
+// malformed address is the command line's fault, a busy device is worth a
+// later try, anything else needs a look at the device or the address.
+int openFailureCode(pc::LineOpen status) {
+  switch (status) {
+    case pc::LineOpen::badAddress:
+      return badUsage;
+    case pc::LineOpen::busy:
+      return deviceBusy;
+    case pc::LineOpen::stopped:
+      return stoppedCode();
+    default:
+      return noDevice;
+  }
+}
+
 // The exit code of a program stopped by a signal before it changed anything.
 int stoppedCode() { return signalBase + std::max(pc::machine().stopSignal(), 0); }
 
@@ -187,6 +205,10 @@ class Cli {
   void run(Operation operation);
   bool finished(Operation operation) const;
   [[noreturn]] void failed(Operation operation, bool silent);
+  // Ends the program when the device went away (a connection closed, an
+  // adapter unplugged) during the operation, without waiting for the
+  // exchange's time-outs. Called once per tick.
+  void checkLine(Operation operation);
   // Returns only when the operation ended whole all the same.
   void stopped(Operation operation);
   // What the exchange holds of a send that ended before its end.
@@ -242,10 +264,8 @@ void Cli::connect(const std::optional<std::string>& device) {
   const std::string n = std::to_string(port);
   std::string path = device ? *device : pc::machine().configuredSerialDevice(port);
   if (!path.empty()) {
-    std::string error;
-    bool busy = false;
-    if (!pc::machine().attachSerialDevice(port, path, error, &busy))
-      fail(busy ? deviceBusy : noDevice, error);
+    const pc::LineOpenResult opened = pc::machine().attachSerialDevice(port, path);
+    if (opened.status != pc::LineOpen::opened) fail(openFailureCode(opened.status), opened.message);
   } else if (pc::machine().serialLineName(port).empty()) {
     fail(noDevice,
          "COM" + n + ", the console's port, has no device: give --port DEVICE or set PBXCON_COM" + n);
@@ -385,6 +405,19 @@ void Cli::failed(Operation operation, bool silent) {
   fail(silent ? noAnswer : refused, device_ + ": " + what);
 }
 
+void Cli::checkLine(Operation operation) {
+  pc::Uart8250* uart = pc::machine().com(settings.selectedPort);
+  if (!uart || uart->pendingReceive() > 0) return;
+  const std::string reason = uart->line().lostReason();
+  if (reason.empty()) return;
+  clearProgress();
+  const std::string what = device_ + ": " + reason + " during the transfer";
+  if (operation == Operation::send) fail(partlyChanged, what + "; " + sendState());
+  if (operation == Operation::countersWrite)
+    fail(partlyChanged, what + "; the counters may or may not be reset, read them to see");
+  fail(noDevice, what);
+}
+
 void Cli::stopped(Operation operation) {
   // What is on its way finishes first: the acknowledgement of a record sent
   // whole, the exchange's word on counters written, so that what is said of
@@ -454,6 +487,7 @@ void Cli::run(Operation operation) {
            device_ + ": the exchange stopped answering before the end" +
                (operation == Operation::send ? "; " + sendState() : std::string()));
     }
+    checkLine(operation);
     showProgress(operation, start, firstDone);
   }
 }

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "host/networkSerial.h"
@@ -37,6 +39,11 @@ void HostLine::startReader() {
 
 void HostLine::stopReader() {
   if (!reader_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  roomCondition_.notify_all();
   const char stop = 0;
   while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
   }
@@ -44,9 +51,18 @@ void HostLine::stopReader() {
   char drain[16];
   while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopping_ = false;
 }
 
 HostLine::ReaderWait HostLine::waitForInput(int fd, short& revents) {
+  {
+    // A full inbox is not read into: the peer waits until the program has
+    // taken what it sent.
+    std::unique_lock<std::mutex> lock(mutex_);
+    roomCondition_.wait(lock, [this] { return stopping_ || inbox_.size() < inboxLimit; });
+    if (stopping_) return ReaderWait::stop;
+  }
   for (;;) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     const int ready = ::poll(fds, 2, -1);
@@ -67,11 +83,33 @@ void HostLine::received(const std::uint8_t* bytes, std::size_t count) {
   std::function<void()> wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    inbox_.insert(inbox_.end(), bytes, bytes + count);
-    hasData_ = true;
+    const std::size_t taken = std::min(count, inboxLimit - std::min(inbox_.size(), inboxLimit));
+    inbox_.insert(inbox_.end(), bytes, bytes + taken);
+    if (!inbox_.empty()) hasData_ = true;
     wake = wake_;
   }
   if (wake) wake();
+}
+
+std::size_t HostLine::inboxRoom() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return inboxLimit - std::min(inbox_.size(), inboxLimit);
+}
+
+void HostLine::lose(std::string reason) {
+  // The first word on how the line went is the one told.
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (lostReason_.empty()) lostReason_ = std::move(reason);
+}
+
+void HostLine::recovered() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lostReason_.clear();
+}
+
+std::string HostLine::lostReason() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return inbox_.empty() ? lostReason_ : std::string();
 }
 
 void HostLine::wakeProgram() {
@@ -86,38 +124,57 @@ void HostLine::wakeProgram() {
 std::vector<std::uint8_t> HostLine::takeReceived() {
   std::vector<std::uint8_t> bytes;
   if (!hasData_) return bytes;
-  std::lock_guard<std::mutex> lock(mutex_);
-  bytes.swap(inbox_);
-  hasData_ = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bytes.swap(inbox_);
+    hasData_ = false;
+  }
+  roomCondition_.notify_all();
   return bytes;
 }
 
 bool HostLine::pump(pc::Uart8250& uart) {
-  const std::vector<std::uint8_t> bytes = takeReceived();
-  for (std::uint8_t byte : bytes) uart.receive(byte);
-  return !bytes.empty();
+  if (!hasData_) return false;
+  std::array<std::uint8_t, pc::Uart8250::receiveFifoSize> bytes;
+  std::size_t count = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    count = std::min({uart.receiveRoom(), inbox_.size(), bytes.size()});
+    if (count == 0) return false;
+    std::copy_n(inbox_.begin(), count, bytes.begin());
+    inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(count));
+    hasData_ = !inbox_.empty();
+  }
+  roomCondition_.notify_all();
+  for (std::size_t i = 0; i < count; ++i) uart.receive(bytes[i]);
+  return true;
 }
 
-std::unique_ptr<HostLine> openHostLine(const std::string& name, std::string& error, bool& busy) {
-  busy = false;
+pc::OpenedLine<HostLine> openHostLine(const std::string& name) {
   NetworkAddress address;
+  std::string error;
   switch (parseNetworkAddress(name, address, error)) {
-    case AddressParse::address:
-      return NetworkSerialLine::open(address, error, busy);
+    case AddressParse::address: {
+      auto opened = NetworkSerialLine::open(address);
+      return {std::move(opened.line), std::move(opened.result)};
+    }
     case AddressParse::malformed:
-      return nullptr;
+      return {nullptr, {pc::LineOpen::badAddress, error}};
     case AddressParse::notAnAddress:
       break;
   }
-  return HostSerialLine::open(name, error, busy);
+  auto opened = HostSerialLine::open(name);
+  return {std::move(opened.line), std::move(opened.result)};
 }
 
-std::unique_ptr<HostLine> openHostLineOrWait(const std::string& name, std::string& error, bool& busy) {
+pc::OpenedLine<HostLine> openHostLineOrWait(const std::string& name) {
   NetworkAddress address;
   std::string parseError;
-  if (parseNetworkAddress(name, address, parseError) == AddressParse::address)
-    return NetworkSerialLine::openOrWait(address, error, busy);
-  return openHostLine(name, error, busy);
+  if (parseNetworkAddress(name, address, parseError) == AddressParse::address) {
+    auto opened = NetworkSerialLine::openOrWait(address);
+    return {std::move(opened.line), std::move(opened.result)};
+  }
+  return openHostLine(name);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +20,11 @@ namespace host {
 
 // A COM port's line on something of the host's (a serial device, a network
 // connection). A reader thread collects received bytes in an inbox; pump moves
-// them into the UART on the program's thread.
+// them into the UART on the program's thread, no more than the UART's FIFO
+// takes. The inbox holds at most inboxLimit bytes: while it is full the reader
+// reads nothing, so a peer that sends faster than the program reads is held
+// back by the device's or the connection's own flow control, and memory stays
+// bounded whatever it sends.
 //
 // The reader runs the derived line's readLoop, which uses the derived line's
 // members; those are gone before this base's destructor runs, so every derived
@@ -33,14 +38,19 @@ class HostLine : public pc::SerialLine {
   HostLine(const HostLine&) = delete;
   HostLine& operator=(const HostLine&) = delete;
 
+  // The most received bytes that wait for the program.
+  static constexpr std::size_t inboxLimit = 4096;
+
   // Called by the reader thread whenever bytes arrived or the line was lost
   // (the backends wake their event wait with it).
   void setWake(std::function<void()> wake);
-  // Moves received bytes into `uart`; true when any were moved. Cheap when
-  // nothing arrived.
+  // Moves received bytes into `uart`, as many as its receive FIFO has room
+  // for; true when any were moved. Cheap when nothing arrived.
   bool pump(pc::Uart8250& uart);
   // The bytes received since the last call, taken out of the inbox.
   std::vector<std::uint8_t> takeReceived();
+  // Why the line went away, once the inbox is empty; empty while it works.
+  std::string lostReason() override;
 
  protected:
   // What the reader's wait for input ended with.
@@ -50,8 +60,17 @@ class HostLine : public pc::SerialLine {
     failed  // poll failed
   };
 
-  // Pre: called by the reader thread.
+  // Puts received bytes into the inbox; what does not fit is dropped, as a
+  // full receiver drops it. The reader never has more than inboxRoom to give.
   void received(const std::uint8_t* bytes, std::size_t count);
+  // Room left in the inbox; it only grows until the reader gives more.
+  std::size_t inboxRoom();
+  // The line went away for `reason` (the connection closed, the device was
+  // unplugged): told by lostReason once the program took what came before.
+  // The first reason stays until the line works again.
+  void lose(std::string reason);
+  // The line works again.
+  void recovered();
   void wakeProgram();
 
   // Makes the pipe that tells the reader to stop; false with errno set when
@@ -65,9 +84,10 @@ class HostLine : public pc::SerialLine {
   // take is drained, so that the next reader does not end at once.
   // Pre: called on the program's thread.
   void stopReader();
-  // The reader's wait until `fd` has input (or hangs up or fails) or the
-  // reader is told to stop; a stop wins over input that came with it.
-  // Interrupted waits are taken up again. Pre: called by the reader thread.
+  // The reader's wait until the inbox has room and `fd` has input (or hangs
+  // up or fails), or the reader is told to stop; a stop wins over input that
+  // came with it. Interrupted waits are taken up again. Pre: called by the
+  // reader thread.
   ReaderWait waitForInput(int fd, short& revents);
 
  private:
@@ -78,7 +98,12 @@ class HostLine : public pc::SerialLine {
   int stopPipe_[2] = {-1, -1};
   std::thread reader_;
   std::mutex mutex_;
+  // Signalled when the program took bytes out of the inbox or the reader is
+  // told to stop.
+  std::condition_variable roomCondition_;
+  bool stopping_ = false;
   std::vector<std::uint8_t> inbox_;
+  std::string lostReason_;
   std::function<void()> wake_;
   std::atomic<bool> hasData_{false};
 };
@@ -91,12 +116,11 @@ std::string comDeviceMessage(const std::string& name, const std::string& what);
 
 // Opens the line `name` names: a network address (rfc2217://HOST:PORT or
 // socket://HOST:PORT, an IPv6 host in brackets) or else a device path. On
-// failure returns null with `error` set to one line naming the device or
-// address; `busy` tells whether another program or client holds it.
-std::unique_ptr<HostLine> openHostLine(const std::string& name, std::string& error, bool& busy);
+// failure the result's message is one line naming the device or address.
+pc::OpenedLine<HostLine> openHostLine(const std::string& name);
 // The same for a line kept for the program's whole run: a terminal server that
-// cannot be reached gives a line lost from the start (with `error` set), which
-// connects when the program next opens its link.
-std::unique_ptr<HostLine> openHostLineOrWait(const std::string& name, std::string& error, bool& busy);
+// cannot be reached gives a line lost from the start (opened, with the
+// message set), which connects when the program next opens its link.
+pc::OpenedLine<HostLine> openHostLineOrWait(const std::string& name);
 
 }  // namespace host

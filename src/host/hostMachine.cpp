@@ -42,19 +42,18 @@ void attachSerialLines(pc::Machine& machine, Backend& backend, const char* progr
     const std::string path = environment("PBXCON_COM" + std::to_string(n));
     if (path.empty()) continue;
     backend.setConfiguredSerialDevice(n, path);
-    std::string error;
-    bool busy = false;
-    auto line = openHostLineOrWait(path, error, busy);
-    if (!line) {
+    pc::OpenedLine<HostLine> opened = openHostLineOrWait(path);
+    const std::string& message = opened.result.message;
+    if (!opened.line) {
       // The port stays without a line, as on a PC without that card.
-      std::fprintf(stderr, "%s: COM%d: %s\n", programName, n, error.c_str());
+      std::fprintf(stderr, "%s: COM%d: %s\n", programName, n, message.c_str());
       continue;
     }
     // A terminal server that is down now is tried again at every link opening.
-    if (!error.empty())
-      std::fprintf(stderr, "%s: COM%d: %s; trying again when the link opens\n", programName, n, error.c_str());
-    backend.addSerialLine(n, *line);
-    machine.attachSerial(n, std::move(line));
+    if (!message.empty())
+      std::fprintf(stderr, "%s: COM%d: %s; trying again when the link opens\n", programName, n, message.c_str());
+    backend.addSerialLine(n, *opened.line);
+    machine.attachSerial(n, std::move(opened.line));
   }
 }
 

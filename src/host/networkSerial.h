@@ -46,20 +46,23 @@ class NetworkSerialLine : public HostLine {
   // A server that allows one client turns the next away by closing the
   // connection at once; this long after the connect the line is taken.
   static constexpr int refusalWaitMs = 200;
+  // How much of what the server says while the connection is made is kept
+  // for the message about it.
+  static constexpr std::size_t heardTextLimit = 60;
   // A byte the connection does not take within this time is dropped.
   static constexpr int writeTimeoutMs = 2000;
 
-  // Connects to `address`; on failure returns null and sets `error` to one
-  // line naming the address, and `busy` when the server turned the
-  // connection away as in use.
-  static std::unique_ptr<NetworkSerialLine> open(const NetworkAddress& address, std::string& error,
-                                                 bool& busy);
+  // Connects to `address`; on failure the result tells why in one line
+  // naming the address. A request to stop (a signal) ends the wait for the
+  // server at once (stopped). Busy only when the server said the port is in use,
+  // notTerminalServer when what answered speaks no terminal server's
+  // protocol (a web or ssh server, wrong telnet answers).
+  static pc::OpenedLine<NetworkSerialLine> open(const NetworkAddress& address);
   // The same, but a server that cannot be reached gives a line that is lost
-  // from the start (with `error` still set), as an adapter not yet plugged
-  // in: the next link opening connects. A server that turned the connection
-  // away as in use still gives null.
-  static std::unique_ptr<NetworkSerialLine> openOrWait(const NetworkAddress& address, std::string& error,
-                                                       bool& busy);
+  // from the start (opened, with the message still set), as an adapter not
+  // yet plugged in: the next link opening connects. A server that turned the
+  // connection away as in use, or is no terminal server, still gives none.
+  static pc::OpenedLine<NetworkSerialLine> openOrWait(const NetworkAddress& address);
   ~NetworkSerialLine() override;
 
   void transmit(std::uint8_t byte) override;
@@ -78,21 +81,28 @@ class NetworkSerialLine : public HostLine {
 
  private:
   explicit NetworkSerialLine(NetworkAddress address);
-  // Makes the connection, negotiates and starts the reader; false with
-  // `error` and `busy` set when it could not.
-  bool connect(std::string& error, bool& busy);
-  bool handshake(std::string& error, bool& busy);
+  // Makes the connection, negotiates and starts the reader; the result's
+  // message is the reason alone, without the address.
+  pc::LineOpenResult connect();
+  pc::LineOpenResult handshake();
   void readLoop() override;
-  // Takes bytes from the server; false when the connection ended.
-  bool takeIncoming(const std::uint8_t* bytes, std::size_t count);
+  // Takes bytes from the server and returns the serial data among them,
+  // which also went to the inbox; `sent` is false when an answer to the
+  // server could not be sent.
+  std::vector<std::uint8_t> takeIncoming(const std::uint8_t* bytes, std::size_t count, bool& sent);
+  std::vector<std::uint8_t> takeIncoming(const std::uint8_t* bytes, std::size_t count);
   // Pre: sendMutex_ held.
   bool sendLocked(const std::vector<std::uint8_t>& bytes);
   void reportRefusals();
   void warn(const std::string& key, const std::string& text);
-  void drop();
+  // The connection ended for `reason`: the line is lost.
+  void drop(const std::string& reason);
 
   NetworkAddress address_;
   int fd_ = -1;
+  // The requests to stop there were when the connection began: one more ends
+  // the wait for it.
+  int stopsBefore_ = 0;
   std::atomic<bool> lost_{false};
   // Guards the protocol state and the sending side of the connection, which
   // the reader uses to answer the server.

@@ -265,11 +265,15 @@ void Client::receive(const std::uint8_t* bytes, std::size_t count, std::vector<s
         parse_ = Parse::data;
         if (b == telnet::iac) {
           data.push_back(b);
-        } else if (b >= telnet::will && b <= telnet::dont) {
+          break;
+        }
+        telnetHeard_ = true;
+        if (b >= telnet::will && b <= telnet::dont) {
           verb_ = b;
           parse_ = Parse::option;
         } else if (b == telnet::subnegotiation) {
           body_.clear();
+          overlong_ = false;
           parse_ = Parse::subnegotiation;
         }
         // Other commands (NOP, go-ahead, data mark) carry no data.
@@ -282,23 +286,32 @@ void Client::receive(const std::uint8_t* bytes, std::size_t count, std::vector<s
         if (b == telnet::iac)
           parse_ = Parse::subnegotiationIac;
         else
-          body_.push_back(b);
+          keepInBody(b);
         break;
       case Parse::subnegotiationIac:
         if (b == telnet::iac) {
-          body_.push_back(b);
+          keepInBody(b);
           parse_ = Parse::subnegotiation;
         } else {
           // IAC SE ends the subnegotiation; any other command after IAC ends
           // it too, as a broken one is better dropped than run into the data.
-          if (!body_.empty() && body_[0] == telnet::comPortOption)
+          // An overlong one is no command of ours and is dropped whole.
+          if (!overlong_ && !body_.empty() && body_[0] == telnet::comPortOption)
             comPortAnswer(std::vector<std::uint8_t>(body_.begin() + 1, body_.end()));
           body_.clear();
+          overlong_ = false;
           parse_ = Parse::data;
         }
         break;
     }
   }
+}
+
+void Client::keepInBody(std::uint8_t byte) {
+  if (body_.size() < subnegotiationLimit)
+    body_.push_back(byte);
+  else
+    overlong_ = true;
 }
 
 std::vector<Refusal> Client::takeRefusals() {

@@ -60,12 +60,18 @@ struct Refusal {
   std::string text;
 };
 
-// One connection's protocol state. Line settings and modem lines asked for
+// One connection's protocol state. What it keeps of the server's bytes is
+// bounded: a subnegotiation longer than subnegotiationLimit is skipped up to
+// its end, whatever the server sends. Line settings and modem lines asked for
 // before the server agreed to the COM port option wait and go out when it
 // does. Every answer of the server is compared with what was asked; a
 // different answer is a refusal, told once per setting by takeRefusals.
 class Client {
  public:
+  // The longest subnegotiation body taken; a COM port command needs a few
+  // bytes, a signature a few dozen.
+  static constexpr std::size_t subnegotiationLimit = 256;
+
   // What the client says first: it offers the COM port option and binary
   // transmission both ways, and asks the server to suppress go-ahead.
   std::vector<std::uint8_t> greeting();
@@ -89,6 +95,8 @@ class Client {
   // serves this client.
   bool comPortServing() const { return comPortServing_; }
   bool comPortAccepted() const { return local_[telnet::comPortOption] == State::yes; }
+  // True once the server sent any telnet command: it speaks telnet.
+  bool telnetHeard() const { return telnetHeard_; }
   // The last modem state the server notified (CTS 0x10, DSR 0x20, RI 0x40,
   // DCD 0x80 and their delta bits), nothing before the first.
   std::optional<std::uint8_t> modemState() const { return modemState_; }
@@ -101,6 +109,8 @@ class Client {
 
   void negotiate(std::uint8_t verb, std::uint8_t option, std::vector<std::uint8_t>& out);
   void comPortAnswer(const std::vector<std::uint8_t>& body);
+  // Adds a byte to the subnegotiation's body, or marks it overlong.
+  void keepInBody(std::uint8_t byte);
   void flushPending(std::vector<std::uint8_t>& out);
   void sendCommand(std::uint8_t code, const std::vector<std::uint8_t>& value, std::vector<std::uint8_t>& out);
   void refuse(const std::string& setting, const std::string& asked, const std::string& kept);
@@ -111,7 +121,10 @@ class Client {
   bool comPortServing_ = false;
   Parse parse_ = Parse::data;
   std::uint8_t verb_ = 0;
+  bool telnetHeard_ = false;
+  // The subnegotiation being read; `overlong_` once it passed the limit.
   std::vector<std::uint8_t> body_;
+  bool overlong_ = false;
 
   // What the program wants, what was sent, and the values asked for per
   // command that await their answers, oldest first.

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -90,7 +91,7 @@ std::string HostSerialLine::errorLine(const std::string& path, int errnum) {
   }
 }
 
-int HostSerialLine::openDevice(const std::string& path) {
+int HostSerialLine::openDevice(const std::string& path, termios& found) {
   // O_NONBLOCK keeps open from waiting for a modem's carrier; the descriptor
   // stays non-blocking and transmit waits with poll instead.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -106,42 +107,58 @@ int HostSerialLine::openDevice(const std::string& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail();
   termios tio{};
   if (::tcgetattr(fd, &tio) != 0) return fail();
+  found = tio;
   ::ioctl(fd, TIOCEXCL);
   ::cfmakeraw(&tio);
   tio.c_cflag |= CLOCAL | CREAD;
   tio.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
   tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail();
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    ::ioctl(fd, TIOCNXCL);
+    return fail();
+  }
   return fd;
 }
 
-std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error) {
-  bool busy = false;
-  return open(path, error, busy);
+void HostSerialLine::closeDevice() {
+  if (fd_ < 0) return;
+  if (found_ && !lost_) {
+    // What was written leaves at the program's settings first, as long as
+    // the device takes it; a stalled line does not hold the program.
+    for (int waited = 0; waited < drainTimeoutMs; waited += 10) {
+      int queued = 0;
+      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+      pollfd none{-1, 0, 0};
+      ::poll(&none, 0, 10);
+    }
+    ::tcsetattr(fd_, TCSANOW, found_.get());
+  }
+  if (breakOn_) ::ioctl(fd_, TIOCCBRK);
+  // The flag outlives the descriptor on the tty: left set, it would turn away
+  // every later open but root's.
+  ::ioctl(fd_, TIOCNXCL);
+  closeQuietly(fd_);
 }
 
-std::unique_ptr<HostSerialLine> HostSerialLine::open(const std::string& path, std::string& error,
-                                                     bool& busy) {
-  busy = false;
-  const int fd = openDevice(path);
+pc::OpenedLine<HostSerialLine> HostSerialLine::open(const std::string& path) {
+  termios found{};
+  const int fd = openDevice(path, found);
   if (fd < 0) {
-    busy = errno == EBUSY || errno == EWOULDBLOCK;
-    error = errorLine(path, errno);
-    return nullptr;
+    const int errnum = errno;
+    pc::LineOpen status = pc::LineOpen::refused;
+    if (errnum == EBUSY || errnum == EWOULDBLOCK) status = pc::LineOpen::busy;
+    if (errnum == ENOENT || errnum == ENODEV || errnum == ENXIO) status = pc::LineOpen::missing;
+    return {nullptr, {status, errorLine(path, errnum)}};
   }
   // Owned from here on: the destructor closes the descriptor.
   std::unique_ptr<HostSerialLine> line(new HostSerialLine(fd, path));
-  if (!line->openStopPipe()) {
-    error = comDeviceMessage(path, std::strerror(errno));
-    return nullptr;
-  }
+  line->found_ = std::make_unique<termios>(found);
+  if (!line->openStopPipe())
+    return {nullptr, {pc::LineOpen::refused, comDeviceMessage(path, std::strerror(errno))}};
   std::string reason;
-  if (!line->startReading(reason)) {
-    error = comDeviceMessage(path, reason);
-    return nullptr;
-  }
-  return line;
+  if (!line->startReading(reason)) return {nullptr, {pc::LineOpen::refused, comDeviceMessage(path, reason)}};
+  return {std::move(line), {}};
 }
 
 HostSerialLine::HostSerialLine(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -161,7 +178,7 @@ bool HostSerialLine::startReading(std::string& reason) {
 HostSerialLine::~HostSerialLine() {
   // The reader uses this line's members: it ends before they go.
   stopReader();
-  closeQuietly(fd_);
+  closeDevice();
 }
 
 void HostSerialLine::readLoop() {
@@ -174,7 +191,7 @@ void HostSerialLine::readLoop() {
     if (!gone && (revents & (POLLIN | POLLHUP))) {
       // A hang-up may leave bytes that arrived before it: read them first;
       // the read after them returns 0 or fails.
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, inboxRoom()));
       if (n > 0) {
         received(buffer, static_cast<std::size_t>(n));
         continue;
@@ -185,6 +202,7 @@ void HostSerialLine::readLoop() {
     // A device that went away reports itself readable again and again: the
     // reader ends instead of spinning, and the program's next UART set-up
     // opens the device again.
+    lose("the device went away");
     lost_ = true;
     break;
   }
@@ -195,11 +213,14 @@ void HostSerialLine::readLoop() {
 void HostSerialLine::reopenIfLost() {
   if (!lost_) return;
   stopReader();
-  closeQuietly(fd_);
-  const int fd = openDevice(path_);
+  closeDevice();
+  termios settingsFound{};
+  const int fd = openDevice(path_, settingsFound);
   if (fd < 0) return;  // still away: the line stays silent until the next try
   fd_ = fd;
+  *found_ = settingsFound;
   lost_ = false;
+  recovered();
   if (settingsKnown_) {
     termios tio{};
     if (::tcgetattr(fd_, &tio) == 0) {

@@ -11,7 +11,11 @@ struct termios;
 namespace host {
 
 // A COM port's line on a host serial device (a tty, a USB adapter, a
-// pseudo-terminal), opened exclusively. What the program writes into the UART
+// pseudo-terminal), opened exclusively. The device is left as it was found:
+// its exclusive flag is cleared and the termios settings it had when it was
+// opened are put back before it is closed, so the next program (or the next
+// run of this one, as an unprivileged user) opens it as it would have before.
+// What the program writes into the UART
 // is applied to the device with termios; received bytes are read by a reader
 // thread into an inbox and moved into the UART on the program's thread by pump.
 //
@@ -23,12 +27,9 @@ namespace host {
 // path, so that plugging it back in needs no restart.
 class HostSerialLine : public HostLine {
  public:
-  // Opens `path`; on failure returns null and sets `error` to one clear line
-  // (a permission error names the dialout group).
-  static std::unique_ptr<HostSerialLine> open(const std::string& path, std::string& error);
-  // The same; `busy` tells whether it failed because another program holds
-  // the device.
-  static std::unique_ptr<HostSerialLine> open(const std::string& path, std::string& error, bool& busy);
+  // Opens `path`; on failure the result says why in one clear line (a
+  // permission error names the dialout group).
+  static pc::OpenedLine<HostSerialLine> open(const std::string& path);
   // The line open reports for `path` failing with `errnum`.
   static std::string errorLine(const std::string& path, int errnum);
   ~HostSerialLine() override;
@@ -58,12 +59,18 @@ class HostSerialLine : public HostLine {
   bool reading() const { return reading_; }
 
   static constexpr int writeTimeoutMs = 2000;
+  // How long closing waits for written bytes to leave at the program's
+  // settings before the device's own are put back.
+  static constexpr int drainTimeoutMs = 500;
 
  private:
   HostSerialLine(int fd, std::string path);
-  // Opens and sets up the device raw and exclusively; -1 with errno set on
-  // failure.
-  static int openDevice(const std::string& path);
+  // Opens and sets up the device raw and exclusively, keeping in `found` the
+  // settings it had; -1 with errno set on failure.
+  static int openDevice(const std::string& path, termios& found);
+  // Puts the device back as it was found and closes it; nothing when it is
+  // not open.
+  void closeDevice();
   // Starts the reader and marks the line as reading; false with `reason`
   // set when no thread could be started.
   bool startReading(std::string& reason);
@@ -74,6 +81,8 @@ class HostSerialLine : public HostLine {
 
   int fd_;
   std::string path_;
+  // The device's settings when it was opened, put back at close.
+  std::unique_ptr<termios> found_;
   bool breakOn_ = false;
   // What the program set, for a device opened again.
   bool settingsKnown_ = false;

@@ -46,14 +46,14 @@ std::string TerminalBackend::configuredSerialDevice(int port) {
   return configuredDevices_[port - 1];
 }
 
-std::unique_ptr<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const std::string& path,
-                                                                  std::string& error, bool& busy) {
-  auto line = openHostLine(path, error, busy);
-  if (!line) return nullptr;
-  // A port given a second device reads only from the newest.
-  std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });
-  addSerialLine(port, *line);
-  return line;
+pc::OpenedLine<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const std::string& path) {
+  pc::OpenedLine<HostLine> opened = openHostLine(path);
+  if (opened.line) {
+    // A port given a second device reads only from the newest.
+    std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });
+    addSerialLine(port, *opened.line);
+  }
+  return {std::move(opened.line), std::move(opened.result)};
 }
 
 void TerminalBackend::wake() {

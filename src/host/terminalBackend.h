@@ -37,8 +37,7 @@ class TerminalBackend : public pc::Backend {
   void inputPoll(pc::Machine& machine, bool idle) override;
   void waitUntil(pc::Machine& machine, pc::Micros until) override;
   void service(pc::Machine& machine) override;
-  std::unique_ptr<pc::SerialLine> openSerialDevice(int port, const std::string& path, std::string& error,
-                                                   bool& busy) override;
+  pc::OpenedLine<pc::SerialLine> openSerialDevice(int port, const std::string& path) override;
   // SIGINT, SIGTERM and SIGHUP are requests to stop: a transfer ends the
   // message on the line first.
   int stopRequests() override { return signals_.stopRequests(); }

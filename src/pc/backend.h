@@ -23,6 +23,33 @@ struct LineSettings {
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 
+// How opening a serial line ended. Everything but `opened` leaves the port
+// without the line.
+enum class LineOpen : std::uint8_t {
+  opened,
+  missing,            // no such device, or no answer at the address
+  busy,               // another program or client holds it
+  refused,            // it cannot be opened for another reason (permissions, a refused connection)
+  notTerminalServer,  // something answers at the address, but not a terminal server
+  badAddress,         // the address is malformed: a mistake on the command line
+  stopped,            // a request to stop (a signal) came while it waited for the far end
+};
+
+// A LineOpen and the one line that tells the user, naming the device or
+// address; the message may be set for `opened` too (a line that waits for
+// its terminal server).
+struct LineOpenResult {
+  LineOpen status = LineOpen::opened;
+  std::string message;
+};
+
+// A line just opened (null unless the status is `opened`) and how it went.
+template <typename Line>
+struct OpenedLine {
+  std::unique_ptr<Line> line;
+  LineOpenResult result;
+};
+
 // The world behind a UART: what a transmitted byte does and how the line is
 // set is the line's business. Received bytes are handed to the UART with
 // Uart8250::receive by whoever owns the line.
@@ -40,6 +67,11 @@ class SerialLine {
   // False for a line that carries bytes only, whose speed, data bits, parity
   // and stop bits are set at its far end and not by configure.
   virtual bool carriesLineSettings() const { return true; }
+  // Why the line went away while the program used it ("the connection
+  // closed"), once every byte it received before has been handed on; empty
+  // while it works. A line that is made again (a device plugged back in)
+  // reads empty again.
+  virtual std::string lostReason() { return {}; }
 };
 
 // A parallel printer: the BIOS printer service talks to it.
@@ -188,17 +220,13 @@ class Backend {
     return {};
   }
 
-  // Opens the host's serial device at `path` as the line of COM `port` and
-  // moves what it receives into that port's UART from then on. Null, with
-  // `error` set to one line, when it cannot be opened or the machine has no
-  // devices of the host to open; `busy` is then set when another program
-  // holds the device.
-  virtual std::unique_ptr<SerialLine> openSerialDevice(int port, const std::string& path, std::string& error,
-                                                       bool& busy) {
+  // Opens the host's serial device (or terminal server's port) `path` as the
+  // line of COM `port` and moves what it receives into that port's UART from
+  // then on. No line when it cannot be opened or the machine has no devices
+  // of the host to open; the result says why.
+  virtual OpenedLine<SerialLine> openSerialDevice(int port, const std::string& path) {
     (void)port, (void)path;
-    busy = false;
-    error = "this machine has no serial devices";
-    return nullptr;
+    return {nullptr, {LineOpen::missing, "this machine has no serial devices"}};
   }
 };
 

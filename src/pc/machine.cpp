@@ -174,18 +174,11 @@ void Machine::attachSerial(int n, std::unique_ptr<SerialLine> line) {
   installUart(n, std::move(line));
 }
 
-bool Machine::attachSerialDevice(int n, const std::string& path, std::string& error, bool* busy) {
-  bool held = false;
-  if (busy) *busy = false;
-  if (n < 1 || n > maxSerialPorts) {
-    error = "there is no COM" + std::to_string(n);
-    return false;
-  }
-  auto line = backend_.openSerialDevice(n, path, error, held);
-  if (busy) *busy = held;
-  if (!line) return false;
-  attachSerial(n, std::move(line));
-  return true;
+LineOpenResult Machine::attachSerialDevice(int n, const std::string& path) {
+  if (n < 1 || n > maxSerialPorts) return {LineOpen::missing, "there is no COM" + std::to_string(n)};
+  OpenedLine<SerialLine> opened = backend_.openSerialDevice(n, path);
+  if (opened.line) attachSerial(n, std::move(opened.line));
+  return opened.result;
 }
 
 void Machine::installUart(int n, std::unique_ptr<SerialLine> line) {

@@ -111,10 +111,9 @@ class Machine {
   // cable: what it sends goes nowhere and nothing arrives.
   void attachSerial(int n, std::unique_ptr<SerialLine> line);
   // COM n on the host's serial device at `path` (Backend::openSerialDevice).
-  // False, with `error` set to one line, when it cannot be opened; the port
-  // then stays as it was.
-  // `busy`, when given, tells whether another program holds the device.
-  bool attachSerialDevice(int n, const std::string& path, std::string& error, bool* busy = nullptr);
+  // A port that cannot be given the device stays as it was; the result says
+  // why.
+  LineOpenResult attachSerialDevice(int n, const std::string& path);
   // The host device the machine's set-up names for COM n, not yet opened
   // (Backend::configuredSerialDevice); empty when none.
   std::string configuredSerialDevice(int n) { return backend_.configuredSerialDevice(n); }

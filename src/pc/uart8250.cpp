@@ -8,6 +8,10 @@ Uart8250::Uart8250(std::uint16_t base, int irq, Pic8259Pair& pic, std::unique_pt
     : base_(base), irq_(irq), pic_(pic), line_(std::move(line)) {}
 
 void Uart8250::receive(std::uint8_t byte) {
+  if (pendingReceive() >= receiveFifoSize) {
+    overrun_ = true;
+    return;
+  }
   if (rbrFull_) {
     rx_.push_back(byte);
     return;
@@ -107,6 +111,9 @@ std::uint8_t Uart8250::readPort(std::uint16_t port) {
     case LSR: {
       std::uint8_t lsr = LSR_TX_HOLDING_EMPTY;
       if (rbrFull_) lsr |= LSR_DATA_READY;
+      // Reading the line status clears the overrun it reports.
+      if (overrun_) lsr |= LSR_OVERRUN;
+      overrun_ = false;
       if (line_->transmitterIdle()) lsr |= LSR_TX_EMPTY;
       return lsr;
     }

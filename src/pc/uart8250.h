@@ -13,9 +13,13 @@ class Pic8259Pair;
 
 // An 8250-family UART at register level. What a transmitted byte does and
 // where received bytes come from is the SerialLine's business. Received bytes
-// wait in a queue on the line side and enter the receive buffer register one
-// at a time, each time the previous one has been read, so a slow handler never
-// loses a byte and the receiver never overruns.
+// wait in a receive FIFO of receiveFifoSize bytes, the receive buffer register
+// included, as on a 16550, and enter the register one at a time, each time the
+// previous one has been read. A byte that arrives while the FIFO is full is
+// lost and sets the overrun bit of LSR, which reading LSR clears; whoever
+// feeds a line that can run ahead of the program (a host device, a network
+// connection) hands it no more than receiveRoom at a time, so the program's
+// own reading never overruns. No line status interrupt is raised.
 //
 // The interrupt output is the OR of the enabled conditions (received data
 // available, transmit holding register empty) and reaches the PIC only while
@@ -67,6 +71,8 @@ class Uart8250 : public PortDevice {
   static constexpr std::uint8_t IIR_RX_DATA = 0x04;
   static constexpr std::uint8_t IIR_TX_EMPTY = 0x02;
   static constexpr std::uint8_t IER_WRITABLE = 0x0F;
+  // Bytes the receiver holds before it overruns: the 16550's FIFO.
+  static constexpr std::size_t receiveFifoSize = 16;
   // The divisor latch divides this clock into the baud rate.
   static constexpr std::uint32_t baudClock = 115200;
 
@@ -76,11 +82,14 @@ class Uart8250 : public PortDevice {
   int irq() const { return irq_; }
   SerialLine& line() { return *line_; }
 
-  // A byte arrived on the line.
+  // A byte arrived on the line; lost, with the overrun bit set, when the
+  // receive FIFO is full.
   void receive(std::uint8_t byte);
   // Bytes received and not yet read by the program (including the one in the
   // receive buffer register).
   std::size_t pendingReceive() const;
+  // Bytes the receive FIFO takes before it overruns.
+  std::size_t receiveRoom() const { return receiveFifoSize - pendingReceive(); }
 
   // The settings last applied to the line.
   LineSettings settings() const;
@@ -101,10 +110,12 @@ class Uart8250 : public PortDevice {
   int irq_;
   Pic8259Pair& pic_;
   std::unique_ptr<SerialLine> line_;
-  // Bytes waiting behind the receive buffer register.
+  // Bytes waiting behind the receive buffer register; together with it at
+  // most receiveFifoSize.
   std::deque<std::uint8_t> rx_;
   std::uint8_t rbr_ = 0;
   bool rbrFull_ = false;
+  bool overrun_ = false;
   std::uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scr_ = 0;
   std::uint16_t divisor_ = 0;
   bool txInterruptPending_ = false;

@@ -4,9 +4,10 @@ address in front of the simulated exchange on a pseudo-terminal. A fetch and
 a send round-trip a configuration byte for byte through the telnet (RFC 2217)
 and the raw TCP accepters; the line settings the program chose reach the far
 side of the pseudo-terminal; a terminal server stopped in the middle of a
-fetch gives the error and a fetch after its restart works; a second client
-is told the port is in use; a closed port and an address that never answers
-end within the connect time-out with a message naming the address.
+fetch is a lost device, told at once, and a fetch after its restart works; a
+second client is told the port is in use; a closed port and an address that
+never answers end within the connect time-out with a message naming the
+address; a malformed address is bad usage.
 Usage: networkTest.py PATH_TO_PBXCON_CLI"""
 
 import os
@@ -16,14 +17,17 @@ import sys
 import threading
 import time
 
-from cliTest import DONE, FACTORY_PASSWORD, NO_ANSWER, Cli, with_language_of
+from cliTest import DONE, FACTORY_PASSWORD, Cli, with_language_of
 from consoleRun import Failure, TracedExchange, run_test
 from terminalServer import RAW, TELNET, TerminalServer, free_port, line_settings
 
-NO_DEVICE, BUSY = 8, 9
+BAD_USAGE, NO_DEVICE, BUSY = 2, 8, 9
 HEADER_SIZE, RECORD_SIZE, LINE_KIND = 106, 21, 2
 # The line's connect time-out (3 s) and room for a slow machine.
 CONNECT_LIMIT_SECONDS = 3 + 5
+# A connection that closes is noticed at the next timer tick; the exchange's
+# own time-outs (9 s) are not waited for. Room for a slow machine.
+LOST_LIMIT_SECONDS = 2 + 2
 
 
 class SettingsWatch:
@@ -83,8 +87,8 @@ def round_trip(cli, accepter):
 
 
 def stopped_in_the_middle(cli):
-    """ser2net stopped during a fetch: the fetch fails; after a restart on
-    the same port a fetch works."""
+    """ser2net stopped during a fetch: the fetch ends at once as a lost
+    device; after a restart on the same port a fetch works."""
     with TracedExchange(cli.build) as exchange, TerminalServer(exchange.device, TELNET) as server:
         env = {k: v for k, v in os.environ.items() if not k.startswith("PBXCON_")}
         fetch = subprocess.Popen([cli.program, "fetch", "--port", server.url(), "-o", cli.path("x.IC")],
@@ -93,13 +97,18 @@ def stopped_in_the_middle(cli):
         try:
             exchange.wait_for("08", 30, "the request for the line records")
             server.stop()
+            stopped = time.monotonic()
             out, err = fetch.communicate(timeout=60)
+            took = time.monotonic() - stopped
         finally:
             if fetch.poll() is None:
                 fetch.kill()
                 fetch.communicate()
-        if fetch.returncode != NO_ANSWER or not err.decode().startswith("pbxcon-cli: "):
+        said = err.decode()
+        if fetch.returncode != NO_DEVICE or not said.startswith(f"pbxcon-cli: {server.url()}: the connection"):
             raise Failure(f"a fetch cut by a stopped terminal server: exit {fetch.returncode}, {err!r}")
+        if took > LOST_LIMIT_SECONDS:
+            raise Failure(f"a fetch cut by a stopped terminal server ended {took:.1f} s after the stop")
         if os.path.exists(cli.path("x.IC")):
             raise Failure("a cut fetch left a file")
         server.start()
@@ -146,6 +155,10 @@ def unreachable(cli):
                 raise Failure(f"{what}: the message does not name the address: {err!r}")
     finally:
         silent.close()
+    for url in ["rfc2217://127.0.0.1", f"rfc2217://127.0.0.1:{70000}", "foo://x:1"]:
+        _, err = cli.expect(BAD_USAGE, "fetch", "--port", url, "-o", cli.path("z.IC"))
+        if url not in err:
+            raise Failure(f"{url}: the message does not name the address: {err!r}")
 
 
 def test(program):

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/hostLine.h"
+#include "host/hostSignals.h"
 #include "host/networkSerial.h"
 
 // Network lines against a scripted terminal server on the loopback address.
@@ -103,8 +105,14 @@ Bytes receivedBytes(host::HostLine& line, std::size_t count) {
   return bytes;
 }
 
-std::unique_ptr<host::HostLine> openLine(const std::string& url, std::string& error, bool& busy) {
-  return host::openHostLine(url, error, busy);
+pc::OpenedLine<host::HostLine> openLine(const std::string& url) { return host::openHostLine(url); }
+
+// Waits until the network line behind `line` is lost.
+bool waitUntilLost(host::HostLine& line) {
+  const auto deadline = Clock::now() + patience;
+  auto& network = static_cast<NetworkSerialLine&>(line);
+  while (!network.lost() && Clock::now() < deadline) std::this_thread::yield();
+  return network.lost();
 }
 
 TEST(NetworkSerialLine, AddressesAreReadOrRejectedWithOneLine) {
@@ -168,11 +176,10 @@ TEST(NetworkSerialLine, Rfc2217CarriesSettingsDataAndNotifications) {
     sendAll(fd, command(101, {0, 0, 0x04, 0xB0}));
     readUntil(fd, {'.'});
   });
-  std::string error;
-  bool busy = true;
-  auto line = openLine(server.url("rfc2217"), error, busy);
-  ASSERT_TRUE(line) << error;
-  EXPECT_FALSE(busy);
+  auto opened = openLine(server.url("rfc2217"));
+  ASSERT_TRUE(opened.line) << opened.result.message;
+  EXPECT_EQ(opened.result.status, pc::LineOpen::opened);
+  auto& line = opened.line;
   EXPECT_TRUE(line->carriesLineSettings());
   line->configure({9600, 8, 'N', 1, false});
 
@@ -183,8 +190,7 @@ TEST(NetworkSerialLine, Rfc2217CarriesSettingsDataAndNotifications) {
   line->transmit('.');
   server.thread.join();
   // Lost once the server closed: everything it sent before was taken.
-  const auto deadline = Clock::now() + patience;
-  while (!static_cast<NetworkSerialLine&>(*line).lost() && Clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(waitUntilLost(*line));
 
   EXPECT_NE(std::search(heardSettings.begin(), heardSettings.end(), baudAsked.begin(), baudAsked.end()),
             heardSettings.end());
@@ -201,10 +207,9 @@ TEST(NetworkSerialLine, RawSocketCarriesBytesAsTheyAre) {
     sendAll(fd, {IAC, IAC, 'x'});
     heard = readUntil(fd, {'y'});
   });
-  std::string error;
-  bool busy = false;
-  auto line = openLine(server.url("socket"), error, busy);
-  ASSERT_TRUE(line) << error;
+  auto opened = openLine(server.url("socket"));
+  ASSERT_TRUE(opened.line) << opened.result.message;
+  auto& line = opened.line;
   EXPECT_FALSE(line->carriesLineSettings());
   line->configure({9600, 8, 'N', 1, false});
   line->setModemControl(true, true);
@@ -215,35 +220,127 @@ TEST(NetworkSerialLine, RawSocketCarriesBytesAsTheyAre) {
   EXPECT_EQ(receivedBytes(*line, 3), (Bytes{IAC, IAC, 'x'}));
 }
 
-TEST(NetworkSerialLine, FailedConnectionsNameTheAddress) {
+Bytes text(const std::string& words) { return Bytes(words.begin(), words.end()); }
+
+// Every failure names the address and says what answered: a terminal server
+// that turned the client away says so in words, anything else that answers
+// is no terminal server, and a connection closed without a word is refused.
+// Telnet bytes never appear in a message as text.
+TEST(NetworkSerialLine, FailedConnectionsNameTheAddressAndWhatAnswered) {
   // A port nobody listens on: the listener of a server closed again.
   std::string closedUrl;
   {
     ScriptedServer gone;
     closedUrl = gone.url("rfc2217");
   }
-  ScriptedServer refusing;
-  refusing.run([](int fd) {
-    sendAll(fd, {'P', 'o', 'r', 't', ' ', 'i', 'n', ' ', 'u', 's', 'e', '\r', '\n'});
-  });
+  using Script = std::function<void(int)>;
+  const Bytes negotiation = {IAC, WILL, 3, IAC, DO, 3, IAC, WILL, BINARY, IAC, DO, BINARY, IAC, DO, COMPORT};
   struct Case {
-    std::string url;
-    bool busy;
+    const char* what;
+    const char* scheme;
+    Script script;  // nullptr: the closed port
+    pc::LineOpen status;
     const char* says;
   };
   const Case cases[] = {
-      {closedUrl, false, "refused"},
-      {refusing.url("socket"), true, "in use"},
+      {"a closed port", "rfc2217", nullptr, pc::LineOpen::refused, "refused"},
+      {"a raw port in use", "socket", [](int fd) { sendAll(fd, text("Port already in use\r\n")); },
+       pc::LineOpen::busy, "in use by another client (the server says \"Port already in use\")"},
+      {"a telnet port in use", "rfc2217",
+       [&](int fd) {
+         Bytes refusal = negotiation;
+         const Bytes words = text("Port already in use\r\n");
+         refusal.insert(refusal.end(), words.begin(), words.end());
+         sendAll(fd, refusal);
+       },
+       pc::LineOpen::busy, "in use by another client (the server says \"Port already in use\")"},
+      {"a web server", "rfc2217",
+       [](int fd) {
+         readUntil(fd, {IAC, DO, 3});
+         sendAll(fd, text("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"));
+       },
+       pc::LineOpen::notTerminalServer, "not a terminal server (it sent \"HTTP/1.1 400 Bad Request"},
+      {"an ssh server, which waits", "rfc2217",
+       [](int fd) {
+         sendAll(fd, text("SSH-2.0-OpenSSH_9.2p1\r\n"));
+         readUntil(fd, {'\n'});  // ends when the client goes
+       },
+       pc::LineOpen::notTerminalServer, "not a terminal server (it sent \"SSH-2.0-OpenSSH_9.2p1\")"},
+      {"a server that closes during the negotiation", "rfc2217", [&](int fd) { sendAll(fd, negotiation); },
+       pc::LineOpen::refused, "the terminal server closed the connection during the telnet negotiation"},
+      {"a raw port closed without a word", "socket", [](int) {}, pc::LineOpen::refused,
+       "the server closed the connection at once"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    std::string error;
-    bool busy = !c.busy;
-    EXPECT_FALSE(openLine(c.url, error, busy));
-    EXPECT_EQ(busy, c.busy);
-    EXPECT_NE(error.find(c.url), std::string::npos) << error;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    SCOPED_TRACE(c.what);
+    ScriptedServer server;
+    std::string url = closedUrl;
+    if (c.script) {
+      server.run(c.script);
+      url = server.url(c.scheme);
+    }
+    const auto opened = openLine(url);
+    EXPECT_FALSE(opened.line);
+    EXPECT_EQ(opened.result.status, c.status);
+    const std::string& message = opened.result.message;
+    EXPECT_NE(message.find(url), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find(','), message.find(", ")) << "a telnet byte read as text: " << message;
   }
+}
+
+// A signal that comes while the line waits for a silent server ends the
+// wait at once, rather than after the connect time-out.
+TEST(NetworkSerialLine, ASignalEndsTheWaitForTheServer) {
+  host::HostSignals signals(nullptr);
+  ScriptedServer server;
+  server.run([](int fd) {
+    // The client is connected and waits for the negotiation.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    readUntil(fd, {'\n'});  // ends when the client goes
+  });
+  const auto opened = openLine(server.url("rfc2217"));
+  EXPECT_FALSE(opened.line);
+  EXPECT_EQ(opened.result.status, pc::LineOpen::stopped) << opened.result.message;
+}
+
+// A malformed address is the user's mistake, told before anything connects.
+TEST(NetworkSerialLine, MalformedAddressesAreBadAddresses) {
+  for (const char* url : {"rfc2217://host", "socket://host:65536", "foo://x:1"}) {
+    SCOPED_TRACE(url);
+    const auto opened = openLine(url);
+    EXPECT_FALSE(opened.line);
+    EXPECT_EQ(opened.result.status, pc::LineOpen::badAddress);
+    EXPECT_NE(opened.result.message.find(url), std::string::npos) << opened.result.message;
+  }
+}
+
+// A server that sends faster than the program takes is held back: the line
+// keeps at most its inbox's worth, and nothing is lost on the way.
+TEST(NetworkSerialLine, AFloodIsHeldBackAndArrivesWhole) {
+  ScriptedServer server;
+  // More than the connection's buffers on both sides hold.
+  constexpr std::size_t total = 32 * 1024 * 1024;
+  server.run([](int fd) {
+    Bytes block(64 * 1024);
+    for (std::size_t sent = 0; sent < total; sent += block.size()) {
+      for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>((sent + i) % 251);
+      if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size())) return;
+    }
+  });
+  auto opened = openLine(server.url("socket"));
+  ASSERT_TRUE(opened.line) << opened.result.message;
+  std::size_t got = 0, largest = 0, wrong = 0;
+  const auto deadline = Clock::now() + patience;
+  while (got < total && Clock::now() < deadline) {
+    const Bytes more = opened.line->takeReceived();
+    largest = std::max(largest, more.size());
+    for (std::uint8_t b : more) wrong += b != (got++ % 251);
+    if (more.empty()) std::this_thread::yield();
+  }
+  EXPECT_EQ(got, total);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LE(largest, host::HostLine::inboxLimit);
 }
 
 TEST(NetworkSerialLine, DroppedConnectionIsLostUntilTheModemLinesAreSetAgain) {
@@ -252,46 +349,48 @@ TEST(NetworkSerialLine, DroppedConnectionIsLostUntilTheModemLinesAreSetAgain) {
   server.run([&](int fd) {
     sendAll(fd, greeting);
     readUntil(fd, {'q'});
+    sendAll(fd, {'b', 'y', 'e'});
   });  // then closes
-  std::string error;
-  bool busy = false;
-  auto opened = openLine(server.url("rfc2217"), error, busy);
-  ASSERT_TRUE(opened) << error;
-  auto& line = static_cast<NetworkSerialLine&>(*opened);
+  auto opened = openLine(server.url("rfc2217"));
+  ASSERT_TRUE(opened.line) << opened.result.message;
+  auto& line = static_cast<NetworkSerialLine&>(*opened.line);
+  EXPECT_EQ(line.lostReason(), "");
   line.transmit('q');
   server.thread.join();
-  const auto deadline = Clock::now() + patience;
-  while (!line.lost() && Clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(line.lost());
+  ASSERT_TRUE(waitUntilLost(line));
+  // The loss is told once what came before it was taken.
+  EXPECT_EQ(line.lostReason(), "");
+  EXPECT_EQ(receivedBytes(line, 3), (Bytes{'b', 'y', 'e'}));
+  EXPECT_EQ(line.lostReason(), "the connection closed");
   line.transmit('a');  // dropped, without harm
   line.configure({9600, 8, 'N', 1, false});
 
-  // The next link opening connects again and sends what the program set.
+  // The next link opening connects again and sends what the program set. The
+  // server stays until the test is done with the connection.
   Bytes heard;
   server.run([&](int fd) {
     sendAll(fd, greeting);
-    heard = readUntil(fd, command(5, {11}));
+    heard = readUntil(fd, {'b'});
   });
   line.setModemControl(true, true);
   EXPECT_FALSE(line.lost());
+  EXPECT_EQ(line.lostReason(), "");
   line.transmit('b');
   server.thread.join();
-  const Bytes baud = command(1, {0, 0, 0x25, 0x80});
-  EXPECT_NE(std::search(heard.begin(), heard.end(), baud.begin(), baud.end()), heard.end());
+  for (const Bytes& asked : {command(1, {0, 0, 0x25, 0x80}), command(5, {11})})
+    EXPECT_NE(std::search(heard.begin(), heard.end(), asked.begin(), asked.end()), heard.end());
   EXPECT_EQ(std::find(heard.begin(), heard.end(), 'a'), heard.end());
 }
 
 TEST(NetworkSerialLine, ServerDownAtStartIsReachedAtTheNextLinkOpening) {
   // Bound but not yet listening: connections are refused until listen.
   ScriptedServer server(false);
-  std::string error;
-  bool busy = false;
-  EXPECT_FALSE(openLine(server.url("rfc2217"), error, busy));
-  auto opened = host::openHostLineOrWait(server.url("rfc2217"), error, busy);
-  ASSERT_TRUE(opened);
-  EXPECT_FALSE(busy);
-  EXPECT_NE(error.find(server.url("rfc2217")), std::string::npos) << error;
-  auto& line = static_cast<NetworkSerialLine&>(*opened);
+  EXPECT_FALSE(openLine(server.url("rfc2217")).line);
+  auto opened = host::openHostLineOrWait(server.url("rfc2217"));
+  ASSERT_TRUE(opened.line);
+  EXPECT_EQ(opened.result.status, pc::LineOpen::opened);
+  EXPECT_NE(opened.result.message.find(server.url("rfc2217")), std::string::npos) << opened.result.message;
+  auto& line = static_cast<NetworkSerialLine&>(*opened.line);
   EXPECT_TRUE(line.lost());
   line.transmit('a');  // dropped, without harm
   line.setModemControl(true, true);

@@ -126,16 +126,17 @@ struct LinkedDevice {
   // Opens the line by the path and puts it on COM1; false, with openError
   // set, when it cannot be opened.
   bool open() {
-    auto opened = host::HostSerialLine::open(path, openError);
-    if (!opened) return false;
-    line = opened.get();
+    auto opened = host::HostSerialLine::open(path);
+    openError = opened.result.message;
+    if (!opened.line) return false;
+    line = opened.line.get();
     const int fd = wake[1];
     line->setWake([fd] {
       const char signal = 1;
       (void)!::write(fd, &signal, 1);
     });
     backend_.line = line;
-    machine_.attachSerial(1, std::move(opened));
+    machine_.attachSerial(1, std::move(opened.line));
     return true;
   }
   // Points the path at `target` in one step, as a device node that appears.

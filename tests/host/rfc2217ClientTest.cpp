@@ -201,5 +201,72 @@ TEST(Rfc2217Client, ModemStateBetweenDataBytesLeavesTheDataWhole) {
   }
 }
 
+// A subnegotiation that never ends, or ends after more than the limit, is
+// skipped without being kept: the memory it takes is the limit's, and what
+// follows its IAC SE is read as before.
+TEST(Rfc2217Client, OverlongSubnegotiationsAreSkippedToTheirEnd) {
+  const std::size_t limit = Client::subnegotiationLimit;
+  // A refusal of the baud rate that would be taken, were it not too long.
+  Bytes overlong = {IAC, SB, COMPORT, 101, 0, 0, 0x04, 0xB0};
+  overlong.resize(overlong.size() + limit, 'x');
+  overlong.insert(overlong.end(), {IAC, SE});
+  struct Case {
+    const char* what;
+    Bytes stream;
+  };
+  const Case cases[] = {
+      {"longer than the limit", concat({overlong, {'A'}, command(107, {0x30})})},
+      {"with a doubled IAC past the limit",
+       concat(
+           {Bytes(overlong.begin(), overlong.end() - 2), {IAC, IAC, IAC, SE}, {'A'}, command(107, {0x30})})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client client = negotiated();
+    Bytes data, reply;
+    client.receive(c.stream.data(), c.stream.size(), data, reply);
+    EXPECT_EQ(data, Bytes{'A'});
+    EXPECT_TRUE(client.takeRefusals().empty()) << "an overlong command is no answer";
+    EXPECT_EQ(client.modemState(), 0x30) << "a command after it is taken";
+  }
+
+  // One that never ends keeps nothing, however long it runs.
+  Client client = negotiated();
+  Bytes data, reply;
+  const Bytes start = {IAC, SB, COMPORT, 107};
+  client.receive(start.data(), start.size(), data, reply);
+  const Bytes filler(64 * 1024, 'y');
+  for (int i = 0; i < 16; ++i) client.receive(filler.data(), filler.size(), data, reply);
+  EXPECT_TRUE(data.empty());
+  EXPECT_TRUE(reply.empty());
+  const Bytes end = concat({{IAC, SE, 'B'}, command(107, {0x80})});
+  client.receive(end.data(), end.size(), data, reply);
+  EXPECT_EQ(data, Bytes{'B'});
+  EXPECT_EQ(client.modemState(), 0x80);
+}
+
+// Whether the peer speaks telnet at all: told by its first command, not by
+// data that happens to hold an IAC doubled.
+TEST(Rfc2217Client, TelnetIsHeardOnlyFromCommands) {
+  struct Case {
+    const char* what;
+    Bytes stream;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"text", {'H', 'T', 'T', 'P', '/'}, false},
+      {"a doubled IAC", {'a', IAC, IAC}, false},
+      {"a negotiation", {IAC, DO, COMPORT}, true},
+      {"a NOP", {IAC, 241}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client client;
+    client.greeting();
+    feed(client, c.stream);
+    EXPECT_EQ(client.telnetHeard(), c.heard);
+  }
+}
+
 }  // namespace rfc2217ClientTest
 }  // namespace

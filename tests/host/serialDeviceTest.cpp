@@ -1,12 +1,17 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -69,14 +74,13 @@ struct Fixture {
   HostSerialLine* line = nullptr;
 
   Fixture() {
-    std::string error;
-    auto opened = HostSerialLine::open(pty.slavePath, error);
-    EXPECT_TRUE(opened) << error;
-    if (!opened) return;
-    line = opened.get();
+    auto opened = HostSerialLine::open(pty.slavePath);
+    EXPECT_TRUE(opened.line) << opened.result.message;
+    if (!opened.line) return;
+    line = opened.line.get();
     line->setWake(wake.callback());
     backend.line = line;
-    machine.attachSerial(1, std::move(opened));
+    machine.attachSerial(1, std::move(opened.line));
   }
   void writeRegister(int reg, std::uint8_t value) {
     pc::outportb(static_cast<std::uint16_t>(com1 + reg), value);
@@ -172,19 +176,121 @@ TEST(HostSerialLine, BytesFlowBothWays) {
   EXPECT_EQ(got, answer);
 }
 
+// A device that sends far more than the UART's FIFO holds: the line hands
+// the UART only what it has room for, so the program reading at its own pace
+// never sees an overrun, and every byte arrives in order.
+TEST(HostSerialLine, ALongBurstReachesTheProgramWithoutAnOverrun) {
+  Fixture f;
+  ASSERT_TRUE(f.line);
+  std::vector<std::uint8_t> burst(3 * host::HostLine::inboxLimit + 123);
+  for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i % 253);
+  std::vector<std::uint8_t> got;
+  std::size_t written = 0;
+  bool overrun = false;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (got.size() < burst.size() && std::chrono::steady_clock::now() < deadline) {
+    bool moved = false;
+    if (written < burst.size()) {
+      const ssize_t n =
+          ::write(f.pty.master, burst.data() + written, std::min<std::size_t>(512, burst.size() - written));
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+        moved = true;
+      }
+    }
+    for (;;) {
+      const std::uint8_t lsr = f.readRegister(Uart8250::LSR);
+      overrun |= (lsr & Uart8250::LSR_OVERRUN) != 0;
+      if (!(lsr & Uart8250::LSR_DATA_READY)) break;
+      got.push_back(f.readRegister(Uart8250::RBR_THR));
+      moved = true;
+    }
+    if (!moved && !f.wake.wait(deadline)) break;
+  }
+  EXPECT_FALSE(overrun);
+  EXPECT_EQ(got, burst);
+}
+
 TEST(HostSerialLine, DeviceIsOpenedExclusively) {
   Pty pty;
-  std::string error;
-  auto first = HostSerialLine::open(pty.slavePath, error);
-  ASSERT_TRUE(first) << error;
-  auto second = HostSerialLine::open(pty.slavePath, error);
-  EXPECT_FALSE(second);
-  EXPECT_EQ(error, "COM device " + pty.slavePath + ": in use by another program");
+  auto first = HostSerialLine::open(pty.slavePath);
+  ASSERT_TRUE(first.line) << first.result.message;
+  auto second = HostSerialLine::open(pty.slavePath);
+  EXPECT_FALSE(second.line);
+  EXPECT_EQ(second.result.status, pc::LineOpen::busy);
+  EXPECT_EQ(second.result.message, "COM device " + pty.slavePath + ": in use by another program");
 
-  first.reset();
-  error.clear();
-  auto again = HostSerialLine::open(pty.slavePath, error);
-  EXPECT_TRUE(again) << "closing releases the device: " << error;
+  first.line.reset();
+  auto again = HostSerialLine::open(pty.slavePath);
+  EXPECT_TRUE(again.line) << "closing releases the device: " << again.result.message;
+}
+
+// The device is left as it was found: its own settings back, and the
+// exclusive flag cleared, which would otherwise turn away every later open
+// but root's.
+TEST(HostSerialLine, ClosingLeavesTheDeviceAsItWasFound) {
+  Pty pty;
+  const int watcher = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(watcher, &before), 0);
+  before.c_lflag |= ICANON | ECHO;
+  ::cfsetospeed(&before, B2400);
+  ::cfsetispeed(&before, B2400);
+  ASSERT_EQ(::tcsetattr(watcher, TCSANOW, &before), 0);
+  {
+    auto opened = HostSerialLine::open(pty.slavePath);
+    ASSERT_TRUE(opened.line) << opened.result.message;
+    opened.line->configure({9600, 8, 'N', 1, false});
+    termios during{};
+    ASSERT_EQ(::tcgetattr(watcher, &during), 0);
+    EXPECT_EQ(::cfgetospeed(&during), B9600);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(watcher, &after), 0);
+  EXPECT_EQ(::cfgetospeed(&after), B2400);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  ::close(watcher);
+  int exclusive = 1;
+  const int probe = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(probe);
+}
+
+// An unprivileged user (the cron user) opens the device, closes it and opens
+// it again: an exclusive flag left behind would refuse the second open, as
+// only root passes it.
+TEST(HostSerialLine, AnUnprivilegedUserOpensTheDeviceTwiceInARow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as the user nobody";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody on this machine";
+  Pty pty;
+  ASSERT_EQ(::chown(pty.slavePath.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exit codes: 1 the user could not be taken on, 2 the first open failed,
+    // 3 the second; no test macros in the child.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(1);
+    for (int run = 0; run < 2; ++run) {
+      auto opened = HostSerialLine::open(pty.slavePath);
+      if (!opened.line) {
+        std::fprintf(stderr, "%s\n", opened.result.message.c_str());
+        ::_exit(2 + run);
+      }
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no user nobody, 2: the first open failed, 3: the second did";
 }
 
 TEST(HostSerialLine, FailuresGiveOneClearLine) {
@@ -195,16 +301,19 @@ TEST(HostSerialLine, FailuresGiveOneClearLine) {
 
   struct Case {
     std::string path;
+    pc::LineOpen status;
     std::string expected;
   };
   const Case cases[] = {
-      {"/nonexistent/ttyS99", "COM device /nonexistent/ttyS99: No such file or directory"},
-      {plainFile, std::string("COM device ") + plainFile + ": not a serial device"},
+      {"/nonexistent/ttyS99", pc::LineOpen::missing,
+       "COM device /nonexistent/ttyS99: No such file or directory"},
+      {plainFile, pc::LineOpen::refused, std::string("COM device ") + plainFile + ": not a serial device"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(HostSerialLine::open(c.path, error)) << c.path;
-    EXPECT_EQ(error, c.expected);
+    const auto opened = HostSerialLine::open(c.path);
+    EXPECT_FALSE(opened.line) << c.path;
+    EXPECT_EQ(opened.result.status, c.status) << c.path;
+    EXPECT_EQ(opened.result.message, c.expected);
   }
   ::unlink(plainFile);
 

@@ -139,11 +139,10 @@ TEST_F(WindowBackendTest, AReceivedSerialByteEndsAWaitAtOnce) {
   ASSERT_GE(far, 0);
   ASSERT_EQ(grantpt(far), 0);
   ASSERT_EQ(unlockpt(far), 0);
-  std::string error;
-  auto line = HostSerialLine::open(ptsname(far), error);
-  ASSERT_TRUE(line) << error;
-  backend->addSerialLine(1, *line);
-  machine->attachSerial(1, std::move(line));
+  auto opened = HostSerialLine::open(ptsname(far));
+  ASSERT_TRUE(opened.line) << opened.result.message;
+  backend->addSerialLine(1, *opened.line);
+  machine->attachSerial(1, std::move(opened.line));
   pc::Uart8250& uart = *machine->com(1);
 
   constexpr pc::Micros longWait = 10'000'000;

@@ -159,6 +159,31 @@ TEST(Uart8250, ReceivedBytesEnterTheBufferOneAtATime) {
   EXPECT_EQ(b.read(Uart8250::LSR) & (Uart8250::LSR_DATA_READY | Uart8250::LSR_OVERRUN), 0);
 }
 
+TEST(Uart8250, AFullFifoOverrunsAndLosesTheBytesPastIt) {
+  Bench b;
+  const std::size_t fifo = Uart8250::receiveFifoSize;
+  for (std::size_t i = 0; i < fifo; ++i) b.uart.receive(static_cast<std::uint8_t>(i));
+  EXPECT_EQ(b.uart.receiveRoom(), 0u);
+  EXPECT_EQ(b.read(Uart8250::LSR) & Uart8250::LSR_OVERRUN, 0) << "a full FIFO has not yet overrun";
+  b.uart.receive(0xEE);
+  b.uart.receive(0xEF);
+  EXPECT_EQ(b.uart.pendingReceive(), fifo);
+  EXPECT_EQ(b.read(Uart8250::LSR), Uart8250::LSR_TX_HOLDING_EMPTY | Uart8250::LSR_TX_EMPTY |
+                                       Uart8250::LSR_DATA_READY | Uart8250::LSR_OVERRUN);
+  EXPECT_EQ(b.read(Uart8250::LSR) & Uart8250::LSR_OVERRUN, 0) << "reading LSR clears the overrun";
+
+  // The bytes before the overrun arrive whole; the FIFO takes new ones as it
+  // empties.
+  std::vector<int> got;
+  while (b.read(Uart8250::LSR) & Uart8250::LSR_DATA_READY) got.push_back(b.read(Uart8250::RBR_THR));
+  ASSERT_EQ(got.size(), fifo);
+  EXPECT_EQ(got.front(), 0);
+  EXPECT_EQ(got.back(), static_cast<int>(fifo - 1));
+  EXPECT_EQ(b.uart.receiveRoom(), fifo);
+  b.uart.receive('n');
+  EXPECT_EQ(b.read(Uart8250::RBR_THR), 'n');
+}
+
 TEST(Uart8250, InterruptReachesThePicOnlyThroughOut2) {
   Bench b;
   b.write(Uart8250::IER, Uart8250::IER_RX_DATA);
