@@ -137,7 +137,7 @@ def run_and_terminate(program, display, port, interrupt_first, terminations=1):
                 for _ in range(terminations):
                     os.kill(run.process.pid, signal.SIGTERM)
                 err = run.expect_exit(0)
-                if "cut" in err:
+                if "was cut" in err:
                     raise Failure(f"{terminations} SIGTERM(s) cut a message: {err!r}")
             exchange.read_available()
             if not exchange.received.endswith(CLOSING_FRAMES):
