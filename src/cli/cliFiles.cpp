@@ -171,16 +171,9 @@ std::optional<std::string> passwordFileProblem(const struct stat& file, const st
 
 std::optional<std::string> readPasswordFile(const std::string& path, std::string& error) {
   const support::LinkTarget followed = support::followTrustedLinks(path);
-  switch (followed.result) {
-    case support::LinkFollow::reached:
-      break;
-    case support::LinkFollow::untrusted:
-      error = support::untrustedLinkMessage(followed.path);
-      return std::nullopt;
-    case support::LinkFollow::tooMany:
-    case support::LinkFollow::unreadable:
-      error = path + ": " + std::strerror(followed.error);
-      return std::nullopt;
+  if (auto failure = support::linkFailure(followed, path)) {
+    error = std::move(*failure);
+    return std::nullopt;
   }
   const std::string target = followed.path.string();
   // The file is opened without following a link (one put there since the

@@ -51,7 +51,8 @@ void attachSerialLines(pc::Machine& machine, Backend& backend, const char* progr
     }
     // A terminal server that is down now is tried again at every link opening.
     if (!message.empty())
-      std::fprintf(stderr, "%s: COM%d: %s; trying again when the link opens\n", programName, n, message.c_str());
+      std::fprintf(stderr, "%s: COM%d: %s; trying again when the link opens\n", programName, n,
+                   message.c_str());
     backend.addSerialLine(n, *opened.line);
     machine.attachSerial(n, std::move(opened.line));
   }

@@ -163,16 +163,9 @@ std::optional<LedgerFile> LedgerFile::open(const std::string& path, bool create,
   // shared directory; the file is then opened without following a link, so
   // that one put in its place meanwhile is refused rather than written.
   const support::LinkTarget followed = support::followTrustedLinks(path);
-  switch (followed.result) {
-    case support::LinkFollow::reached:
-      break;
-    case support::LinkFollow::untrusted:
-      error = support::untrustedLinkMessage(followed.path);
-      return std::nullopt;
-    case support::LinkFollow::tooMany:
-    case support::LinkFollow::unreadable:
-      error = path + ": " + std::strerror(followed.error);
-      return std::nullopt;
+  if (auto failure = support::linkFailure(followed, path)) {
+    error = std::move(*failure);
+    return std::nullopt;
   }
   const std::string target = followed.path.string();
   sqlite3* db = nullptr;

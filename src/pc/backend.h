@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/time.h"
+#include "support/sharedDirectoryLinks.h"
 
 namespace pc {
 
@@ -151,6 +152,12 @@ class Drive {
   // Makes the renames in `directory` last through a power cut, where the
   // host can.
   virtual void syncDirectory(const std::filesystem::path& directory) { (void)directory; }
+  // Follows the links that the last name of `path` leads through, each only
+  // when it is trusted (support::followTrustedLinks). A drive without links
+  // has reached the file at once.
+  virtual support::LinkTarget followLinks(const std::filesystem::path& path) {
+    return {support::LinkFollow::reached, path, 0};
+  }
 
  private:
   template <typename T>

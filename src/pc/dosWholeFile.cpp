@@ -6,7 +6,6 @@
 
 #include "pc/dosServices.h"
 #include "pc/machine.h"
-#include "support/sharedDirectoryLinks.h"
 
 namespace pc {
 
@@ -48,7 +47,7 @@ WriteResult Dos::writeWhole(std::string_view dosPath, const void* data, std::siz
 WholeFileWrite::WholeFileWrite(Drive& drive, const fs::path& path) : drive_(drive) {
   // A link (which hostPath follows only inside the drive) stays a link: the
   // file it leads to is the one replaced.
-  const support::LinkTarget followed = support::followTrustedLinks(path);
+  const support::LinkTarget followed = drive_.followLinks(path);
   switch (followed.result) {
     case support::LinkFollow::reached:
       break;

@@ -42,6 +42,9 @@ class FaultDrive : public pc::Drive {
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void remove(const std::filesystem::path& path) override { inner_->remove(path); }
   void syncDirectory(const std::filesystem::path& directory) override;
+  support::LinkTarget followLinks(const std::filesystem::path& path) override {
+    return inner_->followLinks(path);
+  }
 
  private:
   // Counts a step that was made, and dies at the one it was told to.

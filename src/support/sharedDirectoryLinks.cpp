@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace support {
@@ -31,12 +33,16 @@ class PathHandle {
   int fd_;
 };
 
-}  // namespace
-
+// Whether the caller (its effective uid) may follow a link owned by
+// `linkOwner` that lies in the directory `directory` describes: always,
+// unless the directory is world-writable or sticky and the link belongs to
+// neither the caller nor the directory's owner.
 bool linkTrusted(uid_t linkOwner, const struct stat& directory) {
   const bool shared = (directory.st_mode & (S_ISVTX | S_IWOTH)) != 0;
   return !shared || linkOwner == ::geteuid() || linkOwner == directory.st_uid;
 }
+
+}  // namespace
 
 LinkTarget followTrustedLinks(const fs::path& path) {
   fs::path current = path;
@@ -68,6 +74,19 @@ LinkTarget followTrustedLinks(const fs::path& path) {
 
 std::string untrustedLinkMessage(const fs::path& link) {
   return link.string() + ": is a symbolic link owned by another user in a shared directory; not followed";
+}
+
+std::optional<std::string> linkFailure(const LinkTarget& followed, const fs::path& asGiven) {
+  switch (followed.result) {
+    case LinkFollow::reached:
+      return std::nullopt;
+    case LinkFollow::untrusted:
+      return untrustedLinkMessage(followed.path);
+    case LinkFollow::tooMany:
+    case LinkFollow::unreadable:
+      break;
+  }
+  return asGiven.string() + ": " + std::strerror(followed.error);
 }
 
 }  // namespace support

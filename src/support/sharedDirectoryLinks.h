@@ -1,9 +1,7 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Symbolic links as a program that runs for root must meet them: in a
@@ -13,12 +11,6 @@
 // link is followed as usual.
 
 namespace support {
-
-// Whether the caller (its effective uid) may follow a link owned by
-// `linkOwner` that lies in the directory `directory` describes: always,
-// unless the directory is world-writable or sticky and the link belongs to
-// neither the caller nor the directory's owner.
-bool linkTrusted(uid_t linkOwner, const struct stat& directory);
 
 // How the links at the end of a path were followed.
 enum class LinkFollow {
@@ -47,5 +39,9 @@ LinkTarget followTrustedLinks(const std::filesystem::path& path);
 
 // The message for a link that was not followed, naming it.
 std::string untrustedLinkMessage(const std::filesystem::path& link);
+
+// The one line that says why the links of `asGiven` were not followed to
+// their end; nothing when they were (`followed.path` is then the file).
+std::optional<std::string> linkFailure(const LinkTarget& followed, const std::filesystem::path& asGiven);
 
 }  // namespace support

@@ -197,4 +197,8 @@ void PosixDrive::syncDirectory(const std::filesystem::path& directory) {
   ::close(fd);
 }
 
+support::LinkTarget PosixDrive::followLinks(const std::filesystem::path& path) {
+  return support::followTrustedLinks(path);
+}
+
 }  // namespace host

@@ -42,6 +42,7 @@ class PosixDrive : public pc::Drive {
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void remove(const std::filesystem::path& path) override;
   void syncDirectory(const std::filesystem::path& directory) override;
+  support::LinkTarget followLinks(const std::filesystem::path& path) override;
 
  private:
   NewFiles newFiles_;
