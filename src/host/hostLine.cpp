@@ -133,21 +133,33 @@ std::vector<std::uint8_t> HostLine::takeReceived() {
   return bytes;
 }
 
-bool HostLine::pump(pc::Uart8250& uart) {
+bool HostLine::pump(pc::Uart8250& uart, pc::Micros now) {
   if (!hasData_) return false;
+  characterTime_ = uart.characterTime();
+  // A quiet line has brought no more than a FIFO's worth since.
+  const pc::Micros burst = characterTime_ * pc::Uart8250::receiveFifoSize;
+  if (now > burst && nextArrival_ < now - burst) nextArrival_ = now - burst;
+  if (nextArrival_ > now) return false;
+  const std::size_t due = static_cast<std::size_t>((now - nextArrival_) / characterTime_) + 1;
   std::array<std::uint8_t, pc::Uart8250::receiveFifoSize> bytes;
   std::size_t count = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    count = std::min({uart.receiveRoom(), inbox_.size(), bytes.size()});
+    count = std::min({uart.receiveRoom(), inbox_.size(), bytes.size(), due});
     if (count == 0) return false;
     std::copy_n(inbox_.begin(), count, bytes.begin());
     inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(count));
     hasData_ = !inbox_.empty();
   }
+  nextArrival_ += characterTime_ * count;
   roomCondition_.notify_all();
   for (std::size_t i = 0; i < count; ++i) uart.receive(bytes[i]);
   return true;
+}
+
+std::optional<pc::Micros> HostLine::nextArrival() const {
+  if (!hasData_) return std::nullopt;
+  return nextArrival_;
 }
 
 pc::OpenedLine<HostLine> openHostLine(const std::string& name) {

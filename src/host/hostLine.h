@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,9 +45,17 @@ class HostLine : public pc::SerialLine {
   // Called by the reader thread whenever bytes arrived or the line was lost
   // (the backends wake their event wait with it).
   void setWake(std::function<void()> wake);
-  // Moves received bytes into `uart`, as many as its receive FIFO has room
-  // for; true when any were moved. Cheap when nothing arrived.
-  bool pump(pc::Uart8250& uart);
+  // Moves received bytes into `uart` as a serial line at its speed would
+  // bring them, `now` being the machine's time: one a character time, no more
+  // than its receive FIFO has room for, and after a quiet spell at most a
+  // FIFO's worth at once. A peer that sends faster (a terminal server's
+  // connection, a flood) therefore costs the program no more interrupts than
+  // the wire could, and the rest waits in the inbox. True when any were
+  // moved. Cheap when nothing arrived.
+  bool pump(pc::Uart8250& uart, pc::Micros now);
+  // When pump has the next byte to move: the time the line brings it; nothing
+  // while no byte waits. Pre: called on the program's thread.
+  std::optional<pc::Micros> nextArrival() const;
   // The bytes received since the last call, taken out of the inbox.
   std::vector<std::uint8_t> takeReceived();
   // Why the line went away, once the inbox is empty; empty while it works.
@@ -106,6 +115,10 @@ class HostLine : public pc::SerialLine {
   std::string lostReason_;
   std::function<void()> wake_;
   std::atomic<bool> hasData_{false};
+  // The earliest time the next byte may enter the UART, and one character's
+  // time at the last pump. Used on the program's thread only.
+  pc::Micros nextArrival_ = 0;
+  pc::Micros characterTime_ = 0;
 };
 
 // Closes `fd` when it is open and marks it closed (-1).

@@ -67,9 +67,18 @@ void TerminalBackend::wake() {
 bool TerminalBackend::pumpSerial(pc::Machine& machine) {
   bool moved = false;
   for (const auto& port : serialPorts_) {
-    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart);
+    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart, now());
   }
   return moved;
+}
+
+pc::Micros TerminalBackend::serialDeadline(pc::Micros now, pc::Micros deadline) const {
+  for (const auto& port : serialPorts_) {
+    // A byte already due waits for room in the UART, which only the program
+    // makes: no reason to wake before.
+    if (const auto due = port.line->nextArrival(); due && *due > now) deadline = std::min(deadline, *due);
+  }
+  return deadline;
 }
 
 void TerminalBackend::sleepUntil(pc::Micros deadline) {
@@ -86,13 +95,14 @@ void TerminalBackend::inputPoll(pc::Machine& machine, bool idle) {
   const bool arrived = pumpSerial(machine);
   if (!idle || arrived) return;
   // Nothing to do: sleep until the next BIOS tick or a serial byte.
-  sleepUntil(pc::tickStart(pc::ticksAt(now()) + 1ull));
+  const pc::Micros t = now();
+  sleepUntil(serialDeadline(t, pc::tickStart(pc::ticksAt(t) + 1ull)));
   pumpSerial(machine);
 }
 
 void TerminalBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
   if (pumpSerial(machine)) return;  // the machine delivers the interrupt and calls again
-  sleepUntil(until);
+  sleepUntil(serialDeadline(now(), until));
   pumpSerial(machine);
 }
 

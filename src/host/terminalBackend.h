@@ -48,6 +48,9 @@ class TerminalBackend : public pc::Backend {
 
  private:
   bool pumpSerial(pc::Machine& machine);
+  // The earlier of `deadline` and the time after `now` at which a line next
+  // has a byte for its UART, so that a wait ends when the byte is due.
+  pc::Micros serialDeadline(pc::Micros now, pc::Micros deadline) const;
   void sleepUntil(pc::Micros deadline);
   void wake();
 

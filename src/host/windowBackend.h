@@ -98,6 +98,9 @@ class WindowBackend : public pc::Backend {
   // true when `event` was one, and the program never sees it.
   bool takeWindowKey(const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
+  // The earlier of `deadline` and the time after `now` at which a line next
+  // has a byte for its UART, so that a wait ends when the byte is due.
+  pc::Micros serialDeadline(pc::Micros now, pc::Micros deadline) const;
   // The host's own keys, which never reach the program: Shift+F11 takes a
   // screenshot, Shift+Insert pastes the clipboard. True when `key` was one.
   bool hostKey(pc::Machine& machine, const SDL_KeyboardEvent& key, bool& typed);

@@ -25,6 +25,14 @@ std::size_t Uart8250::pendingReceive() const { return rx_.size() + (rbrFull_ ? 1
 
 LineSettings Uart8250::settings() const { return applied_; }
 
+Micros Uart8250::characterTime() const {
+  const unsigned bits = 1u + 5u + (lcr_ & LCR_WORD_LENGTH) + ((lcr_ & LCR_PARITY_ENABLE) ? 1u : 0u) +
+                        ((lcr_ & LCR_TWO_STOP_BITS) ? 2u : 1u);
+  const Micros divisor = divisor_ ? divisor_ : 1;
+  // Rounded up: a line is never taken for faster than it is.
+  return (Micros{bits} * divisor * 1000000 + baudClock - 1) / baudClock;
+}
+
 bool Uart8250::interruptCondition() const {
   return ((ier_ & IER_RX_DATA) && rbrFull_) || ((ier_ & IER_TX_EMPTY) && txInterruptPending_);
 }

@@ -90,6 +90,10 @@ class Uart8250 : public PortDevice {
   std::size_t pendingReceive() const;
   // Bytes the receive FIFO takes before it overruns.
   std::size_t receiveRoom() const { return receiveFifoSize - pendingReceive(); }
+  // How long one character takes on the line as the registers set it: start
+  // bit, data bits, parity bit and stop bits at the divisor's rate (a
+  // divisor of 0 counting as 1, the fastest). No byte arrives faster.
+  Micros characterTime() const;
 
   // The settings last applied to the line.
   LineSettings settings() const;

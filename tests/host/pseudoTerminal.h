@@ -83,7 +83,7 @@ class PumpingBackend : public pc::Backend {
     pc::Uart8250* uart = machine.com(1);
     if (!line || !uart) return;
     const std::size_t before = uart->pendingReceive();
-    if (line->pump(*uart)) pumped += uart->pendingReceive() - before;
+    if (line->pump(*uart, clock_)) pumped += uart->pendingReceive() - before;
   }
   host::HostLine* line = nullptr;
   std::uint64_t pumped = 0;  // bytes moved into COM1

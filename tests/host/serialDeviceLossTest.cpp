@@ -70,7 +70,14 @@ struct Fixture {
     while (got.size() < bytes.size()) {
       while (pc::inportb(com1 + Uart8250::LSR) & Uart8250::LSR_DATA_READY)
         got.push_back(pc::inportb(com1 + Uart8250::RBR_THR));
-      if (got.size() >= bytes.size() || !hosttest::waitReadable(wake[0], until)) break;
+      if (got.size() >= bytes.size() || std::chrono::steady_clock::now() > until) break;
+      // Bytes the line holds enter the UART at the line's pace, as the
+      // machine's time passes; others are still on their way from the device.
+      if (line->nextArrival()) {
+        pc::delay(1);
+        continue;
+      }
+      if (!hosttest::waitReadable(wake[0], until)) break;
       device.drainWake();
     }
     return got;

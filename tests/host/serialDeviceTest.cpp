@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,7 +172,14 @@ TEST(HostSerialLine, BytesFlowBothWays) {
   while (got.size() < answer.size()) {
     while (f.readRegister(Uart8250::LSR) & Uart8250::LSR_DATA_READY)
       got.push_back(f.readRegister(Uart8250::RBR_THR));
-    if (got.size() >= answer.size() || !f.wake.wait(deadline)) break;
+    if (got.size() >= answer.size() || std::chrono::steady_clock::now() > deadline) break;
+    // Bytes the line holds enter the UART at the line's pace, as the
+    // machine's time passes; others are still on their way from the device.
+    if (f.line->nextArrival()) {
+      pc::delay(1);
+    } else if (!f.wake.wait(deadline)) {
+      break;
+    }
   }
   EXPECT_EQ(got, answer);
 }
@@ -205,10 +213,54 @@ TEST(HostSerialLine, ALongBurstReachesTheProgramWithoutAnOverrun) {
       got.push_back(f.readRegister(Uart8250::RBR_THR));
       moved = true;
     }
-    if (!moved && !f.wake.wait(deadline)) break;
+    if (moved) continue;
+    // Bytes the line holds enter the UART at the line's pace, as the
+    // machine's time passes; others are still on their way from the device.
+    if (f.line->nextArrival()) {
+      pc::delay(1);
+    } else if (!f.wake.wait(deadline)) {
+      break;
+    }
   }
   EXPECT_FALSE(overrun);
   EXPECT_EQ(got, burst);
+}
+
+// A device (or a terminal server's connection) that delivers faster than the
+// wire could: its bytes enter the UART one a character time of the machine's
+// clock (1042 us at 9600 8N1), a FIFO's worth at most after a quiet spell, so
+// a flood costs the program no more interrupts than the line could bring.
+TEST(HostSerialLine, BytesEnterTheUartAtTheLinesPace) {
+  Fixture f;
+  ASSERT_TRUE(f.line);
+  f.writeRegister(Uart8250::LCR, 0x83);
+  f.writeRegister(Uart8250::RBR_THR, 0x0C);
+  f.writeRegister(Uart8250::LCR, 0x03);
+  std::vector<std::uint8_t> sent(200);
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i);
+  f.pty.write(sent);
+
+  std::vector<std::uint8_t> got;
+  std::optional<pc::Micros> first;
+  pc::Micros last = 0;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (got.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+    while (f.readRegister(Uart8250::LSR) & Uart8250::LSR_DATA_READY) {
+      got.push_back(f.readRegister(Uart8250::RBR_THR));
+      if (!first) first = f.backend.now();
+      last = f.backend.now();
+    }
+    if (f.line->nextArrival()) {
+      pc::delay(1);
+    } else if (!f.wake.wait(deadline)) {
+      break;
+    }
+  }
+  ASSERT_EQ(got, sent);
+  ASSERT_TRUE(first);
+  const pc::Micros fifoWorth = Uart8250::receiveFifoSize;
+  EXPECT_GE(last - *first, static_cast<pc::Micros>(sent.size() - fifoWorth) * 1042)
+      << "200 bytes took " << last - *first << " us of the machine's time";
 }
 
 TEST(HostSerialLine, DeviceIsOpenedExclusively) {

@@ -83,16 +83,20 @@ TEST(Uart8250, LinkSetUpSequenceGives9600EightNoneOneWithRtsOnly) {
   EXPECT_EQ(b.log.settings.size(), configured);
 }
 
+// The settings the line is told of, and the time a character takes at them
+// (start bit, data bits, parity, stop bits), rounded up to a microsecond.
 TEST(Uart8250, LineControlAndDivisorMapToSettings) {
   struct Case {
     std::uint8_t lcr;
     std::uint16_t divisor;
     const char* expected;
+    pc::Micros character;
   };
   const Case cases[] = {
-      {0x03, 12, "9600 8N1"}, {0x03, 1, "115200 8N1"}, {0x03, 0x0180, "300 8N1"},    {0x1A, 96, "1200 7E1"},
-      {0x0A, 96, "1200 7O1"}, {0x2B, 6, "19200 8M1"},  {0x3B, 6, "19200 8S1"},       {0x07, 12, "9600 8N2"},
-      {0x00, 12, "9600 5N1"}, {0x04, 12, "9600 5N2"},  {0x43, 12, "9600 8N1 break"}, {0x03, 0, "0 8N1"},
+      {0x03, 12, "9600 8N1", 1042}, {0x03, 1, "115200 8N1", 87},        {0x03, 0x0180, "300 8N1", 33334},
+      {0x1A, 96, "1200 7E1", 8334}, {0x0A, 96, "1200 7O1", 8334},       {0x2B, 6, "19200 8M1", 573},
+      {0x3B, 6, "19200 8S1", 573},  {0x07, 12, "9600 8N2", 1146},       {0x00, 12, "9600 5N1", 730},
+      {0x04, 12, "9600 5N2", 834},  {0x43, 12, "9600 8N1 break", 1042}, {0x03, 0, "0 8N1", 87},
   };
   for (const Case& c : cases) {
     Bench b;
@@ -105,6 +109,7 @@ TEST(Uart8250, LineControlAndDivisorMapToSettings) {
     b.write(Uart8250::LCR, c.lcr);
     ASSERT_EQ(b.log.settings.size(), 1u) << "lcr " << int(c.lcr);
     EXPECT_EQ(describe(b.log.settings[0]), c.expected) << "lcr " << int(c.lcr) << " divisor " << c.divisor;
+    EXPECT_EQ(b.uart.characterTime(), c.character) << c.expected;
   }
 }
 
