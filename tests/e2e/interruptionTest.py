@@ -6,7 +6,8 @@ at moments drawn from a fixed seed, each followed by a plain fetch. After
 every send pbxcon-cli's statement must be what the exchange holds, and the
 exchange's header and each record must be exactly the old or the new ones;
 only a third signal may cut a message, and then the program says so and
-sends no closing message, which every other run ends with. The fetch after
+sends no closing message, which every run stopped by fewer signals ends with
+(a third signal begins no message, so it may also end a run without one). The fetch after
 it must change nothing on the exchange.
 Usage: interruptionTest.py PATH_TO_PBXCON_CLI"""
 
@@ -177,8 +178,11 @@ def test(program):
                 after = exchange.configuration()
                 cut = check_notices(what, err, count)
                 # The closing message ends every run, but for one that cut a
-                # message, which it would join.
-                if (exchange.traced.heard()[-1:] == ["DD"]) == cut:
+                # message, which it would join. A third signal begins no
+                # message: one that came before the closing message began
+                # leaves the run without it, though nothing was cut.
+                closed = exchange.traced.heard()[-1:] == ["DD"]
+                if (cut and closed) or (not cut and not closed and count < 3):
                     raise Failure(f"{what}: {'a' if cut else 'no'} closing message after the run: "
                                   f"{exchange.traced.heard()[-3:]}")
                 outcome = "cut" if cut else {DONE: "done", PARTLY_CHANGED: "partly changed"}.get(code, "unchanged")
