@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """What a start of the command line costs. Times `pbxcon-cli --version` and
 `pbxcon-cli show FILE.IC` (a configuration fetched once from pbx-exchange-sim
-at the start) against `/bin/true`, RUNS times each (default 200), each run a
-process started and waited for with its output to /dev/null, and prints the
-median and fastest wall-clock time in milliseconds and the ratios of both to
-/bin/true's (goal: within 3 times). Also prints the shared libraries the
-program needs. It asserts nothing.
+at the start) against `/bin/true`, RUNS times each (default 200) taking turns,
+each run a process started and waited for with its output to /dev/null, and
+prints the median and fastest wall-clock time in milliseconds and the ratios
+of both to /bin/true's (goal: within 3 times). Also prints the shared
+libraries the program needs. It asserts nothing.
 Usage: startup.py [PBXCON_CLI] [RUNS]"""
 
 import os
@@ -20,28 +20,33 @@ from cliTest import DONE, Cli  # noqa: E402
 from consoleRun import Failure, TracedExchange  # noqa: E402
 
 
-def timed_runs(argv, directory, runs):
-    """Wall-clock milliseconds of `runs` starts of `argv` in `directory`,
-    from the spawn to the end of the wait, with the environment of the
-    shell minus the program's own variables."""
-    env = {k: v for k, v in os.environ.items() if not k.startswith("PBXCON_")}
-    null = os.open(os.devnull, os.O_RDWR)
-    actions = [(os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)]
-    times = []
-    previous = os.getcwd()
-    os.chdir(directory)
-    try:
-        for _ in range(runs):
+class Starter:
+    """Starts programs in `directory` with standard input and output on
+    /dev/null and the environment of the shell minus the program's own
+    variables, and times each from the spawn to the end of the wait."""
+
+    def __init__(self, directory):
+        self.directory = directory
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("PBXCON_")}
+        self.null = os.open(os.devnull, os.O_RDWR)
+        self.actions = [(os.POSIX_SPAWN_DUP2, self.null, fd) for fd in (0, 1, 2)]
+
+    def milliseconds(self, argv):
+        previous = os.getcwd()
+        os.chdir(self.directory)
+        try:
             start = time.perf_counter()
-            pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
+            pid = os.posix_spawn(argv[0], argv, self.env, file_actions=self.actions)
             _, status = os.waitpid(pid, 0)
-            times.append((time.perf_counter() - start) * 1000)
-            if os.waitstatus_to_exitcode(status) != 0:
-                raise Failure(f"{' '.join(argv)} ended with {os.waitstatus_to_exitcode(status)}")
-    finally:
-        os.chdir(previous)
-        os.close(null)
-    return times
+            elapsed = (time.perf_counter() - start) * 1000
+        finally:
+            os.chdir(previous)
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise Failure(f"{' '.join(argv)} ended with {os.waitstatus_to_exitcode(status)}")
+        return elapsed
+
+    def close(self):
+        os.close(self.null)
 
 
 def needed_libraries(program):
@@ -69,11 +74,17 @@ def main():
                 ("pbxcon-cli --version", [cli.program, "--version"]),
                 ("pbxcon-cli show BENCH.IC", [cli.program, "show", "BENCH.IC"]),
             ]
+            starter = Starter(cli.directory)
             # One start of each first, so that every case finds its files in
-            # the page cache.
+            # the page cache. The cases then take turns, so that a change in
+            # the machine's load falls on all of them alike.
             for _, argv in cases:
-                timed_runs(argv, cli.directory, 1)
-            results = [(name, timed_runs(argv, cli.directory, runs)) for name, argv in cases]
+                starter.milliseconds(argv)
+            results = [(name, []) for name, _ in cases]
+            for _ in range(runs):
+                for (_, argv), (_, times) in zip(cases, results):
+                    times.append(starter.milliseconds(argv))
+            starter.close()
     except Failure as failure:
         print(f"startup: {failure}", file=sys.stderr)
         return 1
