@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "host/drive/posixDrive.h"
 #include "host/hostDrives.h"
