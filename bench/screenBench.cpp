@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/windowBackend.h"
+#include "hostWindow/windowBackend.h"
 #include "pc/machine.h"
 
 namespace {

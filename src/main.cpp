@@ -1,4 +1,4 @@
 #include "app/program.h"
-#include "host/hostMachine.h"
+#include "hostWindow/windowMachine.h"
 
 int main(int argc, char** argv) { return host::runOnHost(argc, argv, app::runProgram); }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/screenshot.h"
-#include "host/windowBackend.h"
+#include "hostWindow/screenshot.h"
+#include "hostWindow/windowBackend.h"
 #include "pc/bgi.h"
 #include "pc/machine.h"
 #include "sim/png.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/keyTranslate.h"
+#include "hostWindow/keyTranslate.h"
 #include "pc/keyboard.h"
 
 namespace host {

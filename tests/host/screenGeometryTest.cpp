@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/screenGeometry.h"
+#include "hostWindow/screenGeometry.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/screenPresenter.h"
+#include "hostWindow/screenPresenter.h"
 #include "pc/machine.h"
 #include "sdlDummy.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/serialDevice.h"
-#include "host/windowBackend.h"
+#include "hostWindow/windowBackend.h"
 #include "pc/machine.h"
 #include "sdlDummy.h"
 

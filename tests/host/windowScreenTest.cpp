@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/screenGeometry.h"
-#include "host/windowBackend.h"
-#include "host/windowState.h"
+#include "hostWindow/screenGeometry.h"
+#include "hostWindow/windowBackend.h"
+#include "hostWindow/windowState.h"
 #include "pc/machine.h"
 #include "sdlDummy.h"
 #include "virtualDisplay.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/hostSignals.h"
-#include "host/hostSpeaker.h"
-#include "host/screenPresenter.h"
+#include "hostWindow/hostSpeaker.h"
+#include "hostWindow/screenPresenter.h"
 #include "pc/backend.h"
 
 union SDL_Event;

@@ -1,4 +1,4 @@
-#include "host/windowBackend.h"
+#include "hostWindow/windowBackend.h"
 
 #include <SDL.h>
 
@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "host/hostLine.h"
-#include "host/keyTranslate.h"
-#include "host/paste.h"
-#include "host/screenshot.h"
+#include "hostWindow/keyTranslate.h"
+#include "hostWindow/paste.h"
+#include "hostWindow/screenshot.h"
 #include "pc/machine.h"
 #include "support/exitCodes.h"
 

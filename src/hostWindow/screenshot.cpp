@@ -1,4 +1,4 @@
-#include "host/screenshot.h"
+#include "hostWindow/screenshot.h"
 
 #include <png.h>
 

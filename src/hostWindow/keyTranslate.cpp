@@ -1,4 +1,4 @@
-#include "host/keyTranslate.h"
+#include "hostWindow/keyTranslate.h"
 
 #include <array>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "host/paste.h"
+#include "hostWindow/paste.h"
 
 #include "pc/codePage437.h"
 

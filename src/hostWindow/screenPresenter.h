@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/screenGeometry.h"
-#include "host/windowState.h"
+#include "hostWindow/screenGeometry.h"
+#include "hostWindow/windowState.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "host/screenGeometry.h"
+#include "hostWindow/screenGeometry.h"
 
 #include <algorithm>
 #include <cmath>

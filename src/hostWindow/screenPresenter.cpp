@@ -1,4 +1,4 @@
-#include "host/screenPresenter.h"
+#include "hostWindow/screenPresenter.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/windowState.h"
+#include "hostWindow/windowState.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "host/hostSpeaker.h"
+#include "hostWindow/hostSpeaker.h"
 
 #include <SDL.h>
 #include <fcntl.h>
