@@ -76,9 +76,8 @@ class TextWriter : public ReportWriter {
   }
   void end(const std::vector<std::string>& notes) override {
     if (notes.empty()) return;
-    std::string out = "Notes:\n";
-    for (const std::string& note : notes) out += "  " + note + "\n";
-    sink_(out);
+    sink_("Notes:\n");
+    for (const std::string& note : notes) sink_("  " + note + "\n");
   }
 
  private:
@@ -124,10 +123,10 @@ class JsonWriter : public ReportWriter {
     sink_(out);
   }
   void end(const std::vector<std::string>& notes) override {
-    std::string out = "],\n" + support::oneLineJson("notes") + ": [";
+    sink_("],\n" + support::oneLineJson("notes") + ": [");
     for (std::size_t i = 0; i < notes.size(); ++i)
-      out += (i == 0 ? "\n  " : ",\n  ") + support::oneLineJson(notes[i]);
-    sink_(out + "]}\n");
+      sink_((i == 0 ? "\n  " : ",\n  ") + support::oneLineJson(notes[i]));
+    sink_("]}\n");
   }
 
  private:
@@ -167,13 +166,12 @@ class HtmlWriter : public ReportWriter {
     sink_(out);
   }
   void end(const std::vector<std::string>& notes) override {
-    std::string out;
     if (!notes.empty()) {
-      out += "<h2>Notes</h2>\n<ul>\n";
-      for (const std::string& note : notes) out += "<li>" + html(note) + "</li>\n";
-      out += "</ul>\n";
+      sink_("<h2>Notes</h2>\n<ul>\n");
+      for (const std::string& note : notes) sink_("<li>" + html(note) + "</li>\n");
+      sink_("</ul>\n");
     }
-    sink_(out + "</body>\n</html>\n");
+    sink_("</body>\n</html>\n");
   }
 
  private:

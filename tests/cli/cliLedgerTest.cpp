@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,11 @@ TEST(CliLedger, TheExchangesAreListedAndAnUnknownOneOrADamagedRowIsAnError) {
             std::string::npos)
       << cli.err();
   EXPECT_EQ(cli.machine.stdoutText().size(), printed) << "no part of a report";
+  // A report into a file is written beside it, so the old file stays whole.
+  std::ofstream(cli.path("R.CSV"), std::ios::binary) << "the old report\n";
+  EXPECT_EQ(cli.run({"ledger", "report", "--csv", "-o", cli.path("R.CSV")}), cli::fileError);
+  std::ifstream kept(cli.path("R.CSV"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old report\n");
 }
 
 }  // namespace
