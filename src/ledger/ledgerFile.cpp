@@ -151,6 +151,9 @@ std::vector<LineCounter> byLine(std::vector<LineCounter> counters) {
   return counters;
 }
 
+// The page cache of a connection: 8 MiB (a negative size is in KiB).
+constexpr const char* cachePragma = "PRAGMA cache_size = -8192";
+
 // Milliseconds another writer may hold the file before a write gives up.
 constexpr int busyMilliseconds = 5000;
 
@@ -190,6 +193,11 @@ std::optional<LedgerFile> LedgerFile::open(const std::string& path, bool create,
   }
   LedgerFile file(db);
   sqlite3_busy_timeout(db, busyMilliseconds);
+  // A report reads its exchange's counters once to check them and once to
+  // count; in a ledger of many exchanges they lie spread over the file's
+  // pages, most of which the cache keeps between the two. It is a bound of
+  // its own, whatever the report's length.
+  sqlite3_exec(db, cachePragma, nullptr, nullptr, nullptr);
   if (!file.migrate(error)) {
     error = path + ": " + error;
     return std::nullopt;
