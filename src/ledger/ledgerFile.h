@@ -56,9 +56,11 @@ class LedgerFile {
   std::optional<std::size_t> addNew(const std::vector<Reading>& readings, std::string& error);
 
   // Every reading of `exchange` (all exchanges when empty) in the order they
-  // were taken, at once; nothing, with `error` set, when the file cannot be read or
-  // holds a row that no ledger would (the message then starts with
-  // `damagedLedger` and names the reading and what is wrong with it).
+  // were taken, at once; nothing, with `error` set, when the file cannot be
+  // read or holds a row that no ledger would (the message then starts with
+  // `damagedLedger` and names the reading and what is wrong with it). The
+  // rows checked are those of `exchange`, or with all exchanges the whole
+  // file.
   std::optional<std::vector<Reading>> readings(const std::string& exchange, std::string& error) const;
 
   // Calls `visit` with each reading of `exchange` (all exchanges when
