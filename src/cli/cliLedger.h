@@ -38,9 +38,10 @@ struct LedgerFailure {
 
 // Writes the ledger report of `o` from the ledger at `path` to `sink` as it
 // is worked out, and gives the notes to print on standard error beside a
-// CSV. False, with `failure` set and nothing written, when the ledger cannot
-// be read or is damaged, or holds no readings of the exchange that
-// --exchange names (the message then lists those it holds).
+// CSV. False, with `failure` set, when the ledger cannot be read or is
+// damaged, or holds no readings of the exchange that --exchange names (the
+// message then lists those it holds); the report's first pass finds these
+// before anything is written.
 bool writeLedgerReport(const std::string& path, const Options& o, const ledger::ReportSink& sink,
                        std::vector<std::string>& separateNotes, LedgerFailure& failure);
 
