@@ -61,6 +61,12 @@ HostFileWrite::HostFileWrite(std::string path)
 
 HostFileWrite::~HostFileWrite() = default;
 
+bool HostFileWrite::write(std::string_view bytes, std::string& error) {
+  if (write_->write(bytes.data(), bytes.size())) return true;
+  error = path_ + ": could not be written whole: " + std::strerror(errno) + "; the old file is unchanged";
+  return false;
+}
+
 bool HostFileWrite::finish(std::string_view bytes, std::string& error) {
   if (write_->finish(bytes.data(), bytes.size()) == pc::WriteResult::written) return true;
   error = path_ + ": could not be written whole: " + std::strerror(errno) + "; the old file is unchanged";

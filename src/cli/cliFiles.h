@@ -41,9 +41,13 @@ class HostFileWrite {
   // Why the write cannot be made, one line naming the path; empty when it
   // began.
   const std::string& failure() const { return failure_; }
-  // Writes `bytes` as the whole file; false with `error` set when it could
-  // not be written, the old file then being as it was. Pre: the write began
-  // and was not finished before.
+  // Adds `bytes` to the new file, the old one staying as it is until
+  // finish; false with `error` set when they could not be written. Pre: the
+  // write began and was not finished.
+  bool write(std::string_view bytes, std::string& error);
+  // Writes `bytes` as the rest of the file and puts it in place; false
+  // with `error` set when it could not be written, the old file then being
+  // as it was. Pre: the write began and was not finished before.
   bool finish(std::string_view bytes, std::string& error);
 
  private:

@@ -9,8 +9,7 @@
 #include "cli/cliFiles.h"
 #include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
-#include "ledger/reportFormats.h"
-#include "ledger/usage.h"
+#include "ledger/ledgerReport.h"
 #include "pc/dos.h"
 #include "support/jsonText.h"
 
@@ -55,57 +54,57 @@ bool recordReading(const std::string& path, const ledger::Reading& reading, std:
   return file && file->add(reading, error);
 }
 
-std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, LedgerFailure& failure) {
+bool writeLedgerReport(const std::string& path, const Options& o, const ledger::ReportSink& sink,
+                       std::vector<std::string>& separateNotes, LedgerFailure& failure) {
   std::string error;
   auto file = ledger::LedgerFile::open(path, false, error);
   if (!file) {
     failure = {fileError, error};
-    return std::nullopt;
+    return false;
   }
-  const auto readings = file->readings(o.exchange.value_or(""), error);
-  if (!readings) {
-    failure = {fileError, path + ": " + error};
-    return std::nullopt;
-  }
-  // The readings are not limited by date, so none at all means that the
-  // ledger does not know the name.
-  if (o.exchange && readings->empty()) {
-    const auto known = file->exchanges(error);
-    if (!known) {
-      failure = {fileError, path + ": " + error};
-      return std::nullopt;
-    }
-    std::string names;
-    for (const ledger::ExchangeSummary& e : *known) names += (names.empty() ? "" : ", ") + e.exchange;
-    failure = {badUsage, path + ": no readings of the exchange " + *o.exchange + "; " +
-                             (names.empty() ? "it has no readings at all" : "it has readings of " + names)};
-    return std::nullopt;
-  }
-  ledger::ReportQuery query{o.from, o.to,
-                            o.by == ReportPeriod::day ? ledger::Period::day : ledger::Period::month};
-  const ledger::Usage usage = ledger::computeUsage(*readings, query);
-  LedgerReport report;
+  ledger::ReportRequest request;
+  request.exchange = o.exchange.value_or("");
+  request.query = {o.from, o.to, o.by == ReportPeriod::day ? ledger::Period::day : ledger::Period::month};
   switch (o.form) {
     case ReportForm::text:
-      report.output = ledger::reportText(usage);
+      request.form = ledger::ReportForm::text;
       break;
     case ReportForm::csv:
-      report.output = ledger::reportCsv(usage);
-      report.separateNotes = usage.notes;
+      request.form = ledger::ReportForm::csv;
       break;
     case ReportForm::json:
-      report.output = ledger::reportJson(usage);
+      request.form = ledger::ReportForm::json;
       break;
-    case ReportForm::html: {
-      std::string title = "Call charges";
-      if (o.exchange) title += " of " + *o.exchange;
-      if (!o.from.empty()) title += " from " + o.from;
-      if (!o.to.empty()) title += " to " + o.to;
-      report.output = ledger::reportHtml(usage, title);
+    case ReportForm::html:
+      request.form = ledger::ReportForm::html;
       break;
+  }
+  request.title = "Call charges";
+  if (o.exchange) request.title += " of " + *o.exchange;
+  if (!o.from.empty()) request.title += " from " + o.from;
+  if (!o.to.empty()) request.title += " to " + o.to;
+  std::vector<std::string> notes;
+  switch (ledger::writeReport(*file, request, sink, notes, error)) {
+    case ledger::ReportEnd::written:
+      break;
+    case ledger::ReportEnd::failed:
+      failure = {fileError, path + ": " + error};
+      return false;
+    case ledger::ReportEnd::noReadings: {
+      const auto known = file->exchanges(error);
+      if (!known) {
+        failure = {fileError, path + ": " + error};
+        return false;
+      }
+      std::string names;
+      for (const ledger::ExchangeSummary& e : *known) names += (names.empty() ? "" : ", ") + e.exchange;
+      failure = {badUsage, path + ": no readings of the exchange " + *o.exchange + "; " +
+                               (names.empty() ? "it has no readings at all" : "it has readings of " + names)};
+      return false;
     }
   }
-  return report;
+  if (o.form == ReportForm::csv) separateNotes = std::move(notes);
+  return true;
 }
 
 std::optional<std::string> ledgerExchanges(const std::string& path, bool json, LedgerFailure& failure) {

@@ -9,6 +9,7 @@
 #include "cli/cliOptions.h"
 #include "config/exchangeImage.h"
 #include "ledger/reading.h"
+#include "ledger/reportFormats.h"
 
 // What the command-line program keeps in the ledger and reads from it: the
 // readings of fetch, report and counters reset, and the ledger commands.
@@ -35,16 +36,14 @@ struct LedgerFailure {
   std::string message;
 };
 
-// The ledger report of `o` from the ledger at `path`: the page or table to
-// write, and the notes to print on standard error beside a CSV. Nothing,
-// with `failure` set, when the ledger cannot be read or holds no readings
-// of the exchange that --exchange names (the message then lists those it
-// holds).
-struct LedgerReport {
-  std::string output;
-  std::vector<std::string> separateNotes;
-};
-std::optional<LedgerReport> ledgerReport(const std::string& path, const Options& o, LedgerFailure& failure);
+// Writes the ledger report of `o` from the ledger at `path` to `sink` as it
+// is worked out, and gives the notes to print on standard error beside a
+// CSV. False, with `failure` set, when the ledger cannot be read or is
+// damaged, or holds no readings of the exchange that --exchange names (the
+// message then lists those it holds); the report's first pass finds these
+// before anything is written.
+bool writeLedgerReport(const std::string& path, const Options& o, const ledger::ReportSink& sink,
+                       std::vector<std::string>& separateNotes, LedgerFailure& failure);
 
 // `ledger exchanges`: each exchange of the ledger at `path` with its first
 // and last reading and the number of its readings, as a table under a line

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "charges/chargeSettings.h"
+#include "ledger/readingCheck.h"
 
 #ifndef PBXCON_VERSION
 #define PBXCON_VERSION "unknown"
@@ -311,6 +312,12 @@ bool takeValue(Options& o, std::string_view option, std::string_view value, std:
   } else if (option == "--from" || option == "--to" || option == "--since") {
     if (!isDate(value)) {
       error = std::string(option) + " needs a date, YYYY-MM-DD";
+      return false;
+    }
+    // A report's bounds are days of the calendar: a bound such as February
+    // 31st would pass for a day that no reading is ever taken on.
+    if (option != "--since" && !ledger::isDateText(value)) {
+      error = std::string(option) + " needs a date, YYYY-MM-DD; the calendar has no " + std::string(value);
       return false;
     }
     (option == "--from" ? o.from : option == "--to" ? o.to : o.since) = std::string(value);

@@ -634,12 +634,28 @@ class Output {
 
   // Pre: called once.
   void write(std::string_view bytes) {
+    append(bytes);
+    finish();
+  }
+
+  // Adds `bytes` to the result: standard output has them at once, a file
+  // only when it is finished. Pre: not finished.
+  void append(std::string_view bytes) {
     if (!file_) {
-      writeOutput({}, bytes);
+      pc::writeStdout(bytes);
       return;
     }
     std::string error;
-    if (!file_->finish(bytes, error)) fail(fileError, error);
+    if (!file_->write(bytes, error)) fail(fileError, error);
+  }
+  // Ends the result: the file takes the old one's place. Pre: called once.
+  void finish() {
+    if (!file_) {
+      if (const auto reason = pc::machine().finishStdout()) fail(fileError, "standard output: " + *reason);
+      return;
+    }
+    std::string error;
+    if (!file_->finish({}, error)) fail(fileError, error);
   }
 
  private:
@@ -914,10 +930,14 @@ void historyCommand(Cli&, const Options& o) {
 void ledgerReportCommand(Cli& c, const Options& o) {
   Output output(o.output);
   LedgerFailure failure;
-  const auto report = ledgerReport(c.ledgerPath(o), o, failure);
-  if (!report) fail(failure.code, "the ledger: " + failure.message);
-  output.write(report->output);
-  for (const std::string& note : report->separateNotes) {
+  std::vector<std::string> notes;
+  // The report goes out a table at a time as the ledger is read; a ledger
+  // found damaged stops it before its first byte.
+  if (!writeLedgerReport(
+          c.ledgerPath(o), o, [&](std::string_view bytes) { output.append(bytes); }, notes, failure))
+    fail(failure.code, "the ledger: " + failure.message);
+  output.finish();
+  for (const std::string& note : notes) {
     std::string line(programName);
     writeErr(line.append(": note: ").append(note).append(1, '\n'));
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "ledger/readingCheck.h"
@@ -36,6 +36,11 @@ constexpr std::array<std::string_view, schemaVersion> migrations{
          line INTEGER NOT NULL,
          value INTEGER NOT NULL CHECK (value BETWEEN 0 AND 65535),
          PRIMARY KEY (reading_id, line)) WITHOUT ROWID;)",
+    // A report reads one exchange's readings in the order they were taken
+    // from this index alone, without visiting the table, whose rows of all
+    // exchanges lie interleaved in the order they were written.
+    R"(CREATE INDEX readings_of_exchange ON readings
+         (exchange, taken_at, id, kind, model, cost_micros, currency, heading);)",
 };
 
 // A prepared statement, finalized when it goes out of scope.
@@ -146,6 +151,9 @@ std::vector<LineCounter> byLine(std::vector<LineCounter> counters) {
   return counters;
 }
 
+// The page cache of a connection: 8 MiB (a negative size is in KiB).
+constexpr const char* cachePragma = "PRAGMA cache_size = -8192";
+
 // Milliseconds another writer may hold the file before a write gives up.
 constexpr int busyMilliseconds = 5000;
 
@@ -185,6 +193,11 @@ std::optional<LedgerFile> LedgerFile::open(const std::string& path, bool create,
   }
   LedgerFile file(db);
   sqlite3_busy_timeout(db, busyMilliseconds);
+  // A report reads its exchange's counters once to check them and once to
+  // count; in a ledger of many exchanges they lie spread over the file's
+  // pages, most of which the cache keeps between the two. It is a bound of
+  // its own, whatever the report's length.
+  sqlite3_exec(db, cachePragma, nullptr, nullptr, nullptr);
   if (!file.migrate(error)) {
     error = path + ": " + error;
     return std::nullopt;
@@ -319,37 +332,32 @@ bool LedgerFile::insert(const std::vector<Reading>& readings, bool skipHeld, std
   return true;
 }
 
-std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exchange,
-                                                         std::string& error) const {
-  // Two plain scans instead of one sorted join: the counters come in the
-  // order of their primary key, which needs no sorting however many there
-  // are.
+bool LedgerFile::eachReading(const std::string& exchange,
+                             const std::function<void(const Reading& reading, std::int64_t order)>& visit,
+                             std::string& error) const {
+  // One exchange's readings are found by its name in the index, so that the
+  // rows of other exchanges are never read.
   Statement readingQuery(
-      db_,
-      "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
-      "WHERE ?1 = '' OR exchange = ?1 ORDER BY taken_at, id");
-  Statement counterQuery(db_, "SELECT reading_id, line, value FROM counters ORDER BY reading_id, line");
-  Statement strayQuery(db_,
-                       "SELECT reading_id FROM counters WHERE reading_id NOT IN (SELECT id FROM readings) "
-                       "LIMIT 1");
-  if (!readingQuery.ok() || !counterQuery.ok() || !strayQuery.ok()) {
+      db_, exchange.empty()
+               ? "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
+                 "ORDER BY exchange, taken_at, id"
+               : "SELECT id, exchange, taken_at, kind, model, cost_micros, currency, heading FROM readings "
+                 "WHERE exchange = ?1 ORDER BY taken_at, id");
+  Statement counterQuery(db_, "SELECT line, value FROM counters WHERE reading_id = ?1 ORDER BY line");
+  if (!readingQuery.ok() || !counterQuery.ok()) {
     error = failure(db_, "the ledger");
-    return std::nullopt;
+    return false;
   }
-  readingQuery.bind(1, exchange);
-  std::vector<Reading> out;
-  std::vector<std::int64_t> ids;
-  std::unordered_map<std::int64_t, std::size_t> positionOf;
+  if (!exchange.empty()) readingQuery.bind(1, exchange);
+  // One reading is filled again for each row, keeping what it allocated.
+  Reading r;
   int result = SQLITE_ROW;
   while ((result = readingQuery.step()) == SQLITE_ROW) {
     const std::int64_t id = readingQuery.integer(0);
     if (const auto problem = rowProblem(readingQuery)) {
       error = damaged(readingName(id) + *problem);
-      return std::nullopt;
+      return false;
     }
-    positionOf[id] = out.size();
-    ids.push_back(id);
-    Reading r;
     r.exchange = readingQuery.text(1);
     r.takenAt = readingQuery.text(2);
     r.kind = readingQuery.text(3) == kindName(Kind::reset) ? Kind::reset : Kind::reading;
@@ -357,47 +365,73 @@ std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exch
     r.costMicros = readingQuery.integer(5);
     r.currency = readingQuery.text(6);
     r.heading = readingQuery.text(7);
-    out.push_back(std::move(r));
-  }
-  if (result == SQLITE_DONE) {
-    std::int64_t lastId = -1;
-    Reading* into = nullptr;
+    r.counters.clear();
+    counterQuery.bind(1, id);
     while ((result = counterQuery.step()) == SQLITE_ROW) {
-      const std::int64_t id = counterQuery.integer(0);
-      // Every counter is checked, also those of exchanges not asked for:
-      // the values are taken as stored, before they are narrowed.
-      const bool integers = counterQuery.type(1) == SQLITE_INTEGER && counterQuery.type(2) == SQLITE_INTEGER;
-      const auto problem = integers ? counterProblem(counterQuery.integer(1), counterQuery.integer(2))
+      // The values are checked as stored, before they are narrowed.
+      const bool integers = counterQuery.type(0) == SQLITE_INTEGER && counterQuery.type(1) == SQLITE_INTEGER;
+      const auto problem = integers ? counterProblem(counterQuery.integer(0), counterQuery.integer(1))
                                     : std::optional<std::string>("a line or counter is no whole number");
       if (problem) {
         error = damaged(readingName(id) + *problem);
-        return std::nullopt;
+        return false;
       }
-      if (id != lastId) {
-        lastId = id;
-        const auto found = positionOf.find(id);
-        into = found == positionOf.end() ? nullptr : &out[found->second];
-      }
-      if (into)
-        into->counters.push_back(
-            {static_cast<int>(counterQuery.integer(1)), static_cast<unsigned>(counterQuery.integer(2))});
+      r.counters.push_back(
+          {static_cast<int>(counterQuery.integer(0)), static_cast<unsigned>(counterQuery.integer(1))});
     }
-  }
-  if (result == SQLITE_DONE && (result = strayQuery.step()) == SQLITE_ROW) {
-    error = damaged("counters of reading " + std::to_string(strayQuery.integer(0)) +
-                    ", which the ledger does not hold");
-    return std::nullopt;
+    counterQuery.reset();
+    if (result != SQLITE_DONE) break;
+    if (const auto problem = readingProblem(r)) {
+      error = damaged(readingName(id) + *problem);
+      return false;
+    }
+    visit(r, id);
   }
   if (result != SQLITE_DONE) {
     error = failure(db_, "the ledger");
+    return false;
+  }
+  return true;
+}
+
+bool LedgerFile::noStrayCounters(std::string& error) const {
+  Statement strayQuery(db_,
+                       "SELECT reading_id FROM counters WHERE reading_id NOT IN (SELECT id FROM readings) "
+                       "LIMIT 1");
+  const int result = strayQuery.ok() ? strayQuery.step() : SQLITE_ERROR;
+  if (result == SQLITE_ROW) {
+    error = damaged("counters of reading " + std::to_string(strayQuery.integer(0)) +
+                    ", which the ledger does not hold");
+    return false;
+  }
+  if (result != SQLITE_DONE) {
+    error = failure(db_, "the ledger");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<Reading>> LedgerFile::readings(const std::string& exchange,
+                                                         std::string& error) const {
+  if (exchange.empty() && !noStrayCounters(error)) return std::nullopt;
+  struct Held {
+    Reading reading;
+    std::int64_t id;
+  };
+  std::vector<Held> held;
+  if (!eachReading(
+          exchange,
+          [&](const Reading& r, std::int64_t id) {
+            held.push_back({r, id});
+          },
+          error))
     return std::nullopt;
-  }
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (const auto problem = readingProblem(out[i])) {
-      error = damaged(readingName(ids[i]) + *problem);
-      return std::nullopt;
-    }
-  }
+  std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+    return std::tie(a.reading.takenAt, a.id) < std::tie(b.reading.takenAt, b.id);
+  });
+  std::vector<Reading> out;
+  out.reserve(held.size());
+  for (Held& h : held) out.push_back(std::move(h.reading));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ struct sqlite3;
 namespace ledger {
 
 // The schema version this program writes; older files are migrated to it.
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // The start of the message about a file whose tables are the ledger's but
 // whose rows no ledger holds; what is wrong follows it.
@@ -55,10 +56,27 @@ class LedgerFile {
   std::optional<std::size_t> addNew(const std::vector<Reading>& readings, std::string& error);
 
   // Every reading of `exchange` (all exchanges when empty) in the order they
-  // were taken; nothing, with `error` set, when the file cannot be read or
-  // holds a row that no ledger would (the message then starts with
-  // `damagedLedger` and names the reading and what is wrong with it).
+  // were taken, at once; nothing, with `error` set, when the file cannot be
+  // read or holds a row that no ledger would (the message then starts with
+  // `damagedLedger` and names the reading and what is wrong with it). The
+  // rows checked are those of `exchange`, or with all exchanges the whole
+  // file.
   std::optional<std::vector<Reading>> readings(const std::string& exchange, std::string& error) const;
+
+  // Calls `visit` with each reading of `exchange` (all exchanges when
+  // empty): the exchanges in the order of their names, each one's readings
+  // in the order they were taken, and `order` placing a reading among those
+  // of the same time. The reading passed is valid only during the call.
+  // Every row is checked before it is passed on, as readings checks it; a
+  // wrong one ends the walk with false and `error` set as readings sets it,
+  // and so does a file that cannot be read. Only the rows of `exchange` are
+  // read, so a report of one exchange costs what that exchange holds.
+  bool eachReading(const std::string& exchange,
+                   const std::function<void(const Reading& reading, std::int64_t order)>& visit,
+                   std::string& error) const;
+  // False, with `error` set as readings sets it, when the ledger holds
+  // counters of a reading that it does not hold.
+  bool noStrayCounters(std::string& error) const;
 
   // The exchanges the ledger holds readings of, by name.
   std::optional<std::vector<ExchangeSummary>> exchanges(std::string& error) const;

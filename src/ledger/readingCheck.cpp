@@ -52,15 +52,19 @@ std::optional<std::string> counterProblem(std::int64_t line, std::int64_t value)
   return std::nullopt;
 }
 
+bool isDateText(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+  return year && month && day && *month >= 1 && *month <= 12 && *day >= 1 &&
+         *day <= daysInMonth(*year, *month);
+}
+
 bool isTimeText(std::string_view text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+  if (text.size() != 19 || !isDateText(text.substr(0, 10)) || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':')
     return false;
-  const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
   const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return false;
-  return *month >= 1 && *month <= 12 && *day >= 1 && *day <= daysInMonth(*year, *month) && *hour < 24 &&
-         *minute < 60 && *second < 60;
+  return hour && minute && second && *hour < 24 && *minute < 60 && *second < 60;
 }
 
 std::optional<std::string> readingProblem(const Reading& reading) {

@@ -23,6 +23,9 @@ inline constexpr std::int64_t largestCostMicros = 999999LL * 1000000;
 // fits its 16 bits. The values are taken as stored, before any narrowing.
 std::optional<std::string> counterProblem(std::int64_t line, std::int64_t value);
 
+// Whether `text` is a date "YYYY-MM-DD" of a day that the calendar has.
+bool isDateText(std::string_view text);
+
 // Whether `text` is a time as the ledger keeps it, "YYYY-MM-DD HH:MM:SS",
 // of a day that the calendar has.
 bool isTimeText(std::string_view text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,68 @@ struct Usage {
 inline constexpr unsigned wrapHigh = 49152;
 inline constexpr unsigned wrapLow = 16384;
 
-// Pre: `readings` in the order they were taken, each one that
-// readingProblem finds nothing wrong with (as the ledger gives them): a
-// line's number indexes a table of lines.
+// Receives the rows of one exchange and period, by line, once no later
+// reading can add to them.
+using TableSink = std::function<void(std::span<const UsageRow> rows)>;
+
+// Works out the usage reading by reading and passes each exchange and
+// period's rows on as soon as they are complete, so that what it holds does
+// not grow with the rows: the last values of one exchange's lines, one
+// period's rows, and the notes.
+class UsageStream {
+ public:
+  UsageStream(const ReportQuery& query, TableSink table);
+
+  // Pre: each exchange's readings come together, the exchanges in the order
+  // of their names and each one's readings in the order they were taken;
+  // readingProblem finds nothing wrong with them (as the ledger gives them):
+  // a line's number indexes a table of lines. `order` places the reading
+  // among readings taken at the same time, for the order of the notes.
+  void add(const Reading& reading, std::int64_t order);
+  // Passes on the rows of the last period. Pre: called once, after the last
+  // add.
+  void finish();
+  // The notes, in the order of the readings they are about: by time, then
+  // by `order`, then by line.
+  std::vector<std::string> notes() const;
+
+ private:
+  // Passes on the rows of the period being counted, if it has any.
+  void passOn();
+
+  struct Last {
+    bool known = false;
+    unsigned value = 0;
+    std::string takenAt;
+  };
+  struct Slot {
+    bool filled = false;
+    UsageRow row;
+  };
+  struct Note {
+    std::string takenAt;
+    std::int64_t order = 0;
+    std::string text;
+  };
+
+  ReportQuery query_;
+  std::size_t periodLength_;
+  TableSink table_;
+  std::string exchange_;
+  bool started_ = false;
+  // The last value of each of the exchange's lines, by line number.
+  std::vector<Last> lines_;
+  std::string period_;
+  // The period's rows by line number; a slot that no reading filled stays
+  // out of the usage.
+  std::vector<Slot> slots_;
+  std::vector<UsageRow> rows_;
+  std::vector<Note> notes_;
+};
+
+// The whole usage at once, for readings in any order of exchanges. Pre:
+// `readings` in the order they were taken, each one that readingProblem
+// finds nothing wrong with.
 Usage computeUsage(const std::vector<Reading>& readings, const ReportQuery& query);
 
 // The cost in cents, half a cent and more rounded up, as a bill rounds.

@@ -76,9 +76,14 @@ class WholeFileWrite {
   // The link that was not followed, when the start is untrustedLink.
   const std::filesystem::path& refusedLink() const { return refusedLink_; }
 
-  // Writes `size` bytes as the whole new file and puts it in the target's
-  // place. Pre: the write began and was not finished before. A failure
-  // leaves errno with the system's reason.
+  // Adds `size` bytes to the new file, after those added before; the target
+  // stays as it was until finish. Pre: the write began and was not finished.
+  // False, with errno set to the system's reason, when they could not be
+  // written; finish then fails as well.
+  bool write(const void* data, std::size_t size);
+  // Writes `size` bytes as the rest of the new file and puts it in the
+  // target's place. Pre: the write began and was not finished before. A
+  // failure leaves errno with the system's reason.
   WriteResult finish(const void* data, std::size_t size);
 
  private:
@@ -89,6 +94,8 @@ class WholeFileWrite {
   // The file replaced: the path, or the file its links lead to.
   std::filesystem::path target_;
   Drive::Handle file_ = -1;
+  // The system's reason when a write failed; 0 while all went well.
+  int writeError_ = 0;
 };
 
 // The whole-file write of Dos::writeWhole on a host path of `drive`, begun

@@ -97,10 +97,15 @@ WholeFileWrite::~WholeFileWrite() {
   errno = saved;
 }
 
+bool WholeFileWrite::write(const void* data, std::size_t size) {
+  if (writeError_ == 0 && !writeChunks(drive_, file_, data, size)) writeError_ = errno != 0 ? errno : EIO;
+  errno = writeError_;
+  return writeError_ == 0;
+}
+
 WriteResult WholeFileWrite::finish(const void* data, std::size_t size) {
   fs::path named;
-  bool ok =
-      writeChunks(drive_, file_, data, size) && drive_.flush(file_) && drive_.name(file_, target_, named);
+  bool ok = write(data, size) && drive_.flush(file_) && drive_.name(file_, target_, named);
   ok = drive_.close(std::exchange(file_, -1)) && ok;
   ok = ok && drive_.rename(named, target_);
   if (!ok) {

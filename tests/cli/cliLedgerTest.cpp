@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,11 @@ TEST(CliLedger, TheExchangesAreListedAndAnUnknownOneOrADamagedRowIsAnError) {
             std::string::npos)
       << cli.err();
   EXPECT_EQ(cli.machine.stdoutText().size(), printed) << "no part of a report";
+  // A report into a file is written beside it, so the old file stays whole.
+  std::ofstream(cli.path("R.CSV"), std::ios::binary) << "the old report\n";
+  EXPECT_EQ(cli.run({"ledger", "report", "--csv", "-o", cli.path("R.CSV")}), cli::fileError);
+  std::ifstream kept(cli.path("R.CSV"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old report\n");
 }
 
 }  // namespace
@@ -239,6 +246,34 @@ TEST(CliLedgerOptions, WrongLedgerAndHistoryCommandLinesAreRefused) {
   ASSERT_TRUE(cli::parseOptions({"ledger", "import", "A.CNT", "B.CNT"}, options, error));
   EXPECT_EQ(options.command, cli::Command::ledgerImport);
   EXPECT_EQ(options.files, (std::vector<std::string>{"A.CNT", "B.CNT"}));
+}
+
+// A report's bounds are days of the calendar; a day that no month has is a
+// usage error before the ledger is opened.
+TEST(CliLedgerOptions, ReportBoundsAreDaysOfTheCalendar) {
+  struct Case {
+    const char* date;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"2024-02-29", true},  {"2000-02-29", true},  {"2026-12-31", true},  {"2026-01-01", true},
+      {"2025-02-29", false}, {"1900-02-29", false}, {"2026-02-31", false}, {"2026-04-31", false},
+      {"2026-13-01", false}, {"2026-00-10", false}, {"2026-01-00", false}, {"2026-1-01", false},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"--from", "--to"}) {
+      SCOPED_TRACE(std::string(option) + " " + c.date);
+      CliMachine cli;
+      const int code = cli.run({"ledger", "report", option, c.date, "--ledger", cli.path("MISSING.DB")});
+      if (c.accepted) {
+        EXPECT_EQ(code, cli::fileError) << "refused only for the missing ledger: " << cli.err();
+      } else {
+        EXPECT_EQ(code, cli::badUsage) << cli.err();
+        EXPECT_NE(cli.err().find(std::string(option) + " needs a date, YYYY-MM-DD"), std::string::npos)
+            << cli.err();
+      }
+    }
+  }
 }
 
 }  // namespace

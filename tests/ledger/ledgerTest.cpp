@@ -10,6 +10,7 @@
 
 #include "ledger/generatedHistory.h"
 #include "ledger/ledgerFile.h"
+#include "ledger/ledgerReport.h"
 #include "ledger/reportFormats.h"
 #include "ledger/usage.h"
 
@@ -323,6 +324,77 @@ TEST_F(LedgerTest, AddingNewReadingsSkipsThoseHeldAndListsTheExchanges) {
   EXPECT_EQ((*exchanges)[1].first, "2026-01-01 10:00:00");
   EXPECT_EQ((*exchanges)[1].last, "2026-03-01 09:00:00");
   EXPECT_EQ((*exchanges)[1].readings, 3);
+}
+
+// Three exchanges of a year each, their readings written interleaved as
+// evening fetches write them, with one exchange's last month imported late
+// (its rows come after the others' in the file, though taken before them).
+// A report written as it is worked out, a table at a time, says what the
+// whole usage says, in every form, for every exchange and for one.
+TEST_F(LedgerTest, AStreamedReportEqualsTheWholeUsagesReportAPartATable) {
+  const std::vector<std::string> names{"office", "depot", "a,b <\"c\">"};
+  std::vector<std::vector<ledger::Reading>> histories;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    histories.push_back(generateHistory(1, 7 + static_cast<unsigned>(n)).readings);
+    for (ledger::Reading& r : histories.back()) r.exchange = names[n];
+  }
+  std::vector<ledger::Reading> interleaved, late;
+  for (std::size_t i = 0; i < histories.front().size(); ++i) {
+    for (const auto& history : histories)
+      (history[i].exchange == "depot" && history[i].takenAt >= "2020-12" ? late : interleaved)
+          .push_back(history[i]);
+  }
+  std::string error;
+  {
+    ledger::LedgerFile file = openLedger();
+    ASSERT_TRUE(file.add(interleaved, error)) << error;
+    ASSERT_TRUE(file.add(late, error)) << error;
+  }
+  const ledger::LedgerFile file = openLedger();
+  struct Form {
+    ledger::ReportForm form;
+    std::string (*whole)(const ledger::Usage&);
+  };
+  const Form forms[] = {
+      {ledger::ReportForm::text, ledger::reportText},
+      {ledger::ReportForm::csv, ledger::reportCsv},
+      {ledger::ReportForm::json, ledger::reportJson},
+      {ledger::ReportForm::html, [](const ledger::Usage& u) { return ledger::reportHtml(u, "Calls"); }},
+  };
+  const ledger::ReportQuery queries[] = {{"", "", ledger::Period::day},
+                                         {"", "", ledger::Period::month},
+                                         {"2020-03-10", "2020-11-20", ledger::Period::day}};
+  for (const std::string& exchange : {std::string(), std::string("depot")}) {
+    const auto readings = file.readings(exchange, error);
+    ASSERT_TRUE(readings) << error;
+    for (const ledger::ReportQuery& q : queries) {
+      const ledger::Usage usage = ledger::computeUsage(*readings, q);
+      ASSERT_FALSE(usage.notes.empty());
+      for (const Form& f : forms) {
+        SCOPED_TRACE("exchange '" + exchange + "' from '" + q.from + "' by " +
+                     (q.by == ledger::Period::day ? "day" : "month") + ", form " +
+                     std::to_string(static_cast<int>(f.form)));
+        std::string streamed;
+        std::size_t parts = 0, longest = 0;
+        std::vector<std::string> notes;
+        const auto end = ledger::writeReport(
+            file, {exchange, q, f.form, "Calls"},
+            [&](std::string_view part) {
+              streamed += part;
+              ++parts;
+              longest = std::max(longest, part.size());
+            },
+            notes, error);
+        ASSERT_EQ(end, ledger::ReportEnd::written) << error;
+        EXPECT_EQ(streamed, f.whole(usage));
+        EXPECT_EQ(notes, usage.notes);
+        // A part is the head, one exchange and period's table, a line of the
+        // chart, the legend or a note: never the report whole.
+        EXPECT_GT(parts, usage.rows.size() / 64);
+        EXPECT_LT(longest, 16384u);
+      }
+    }
+  }
 }
 
 TEST_F(LedgerTest, HtmlReportIsSelfContained) {
