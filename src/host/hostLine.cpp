@@ -10,6 +10,7 @@
 
 #include "host/networkSerial.h"
 #include "host/serialDevice.h"
+#include "pc/machine.h"
 #include "pc/uart8250.h"
 
 namespace host {
@@ -155,6 +156,28 @@ bool HostLine::pump(pc::Uart8250& uart, pc::Micros now) {
   roomCondition_.notify_all();
   for (std::size_t i = 0; i < count; ++i) uart.receive(bytes[i]);
   return true;
+}
+
+void HostSerialPorts::set(int port, HostLine& line) {
+  std::erase_if(ports_, [port](const Port& p) { return p.port == port; });
+  ports_.push_back({port, &line});
+}
+
+bool HostSerialPorts::pump(pc::Machine& machine, pc::Micros now) const {
+  bool moved = false;
+  for (const Port& p : ports_) {
+    if (auto* uart = machine.com(p.port)) moved |= p.line->pump(*uart, now);
+  }
+  return moved;
+}
+
+pc::Micros HostSerialPorts::deadline(pc::Micros now, pc::Micros deadline) const {
+  for (const Port& p : ports_) {
+    // A byte already due waits for room in the UART, which only the program
+    // makes: no reason to wake before.
+    if (const auto due = p.line->nextArrival(); due && *due > now) deadline = std::min(deadline, *due);
+  }
+  return deadline;
 }
 
 std::optional<pc::Micros> HostLine::nextArrival() const {

@@ -14,8 +14,9 @@
 #include "pc/backend.h"
 
 namespace pc {
+class Machine;
 class Uart8250;
-}
+}  // namespace pc
 
 namespace host {
 
@@ -119,6 +120,28 @@ class HostLine : public pc::SerialLine {
   // time at the last pump. Used on the program's thread only.
   pc::Micros nextArrival_ = 0;
   pc::Micros characterTime_ = 0;
+};
+
+// The COM ports whose lines are the host's, as a backend serves them: it
+// moves their received bytes into the UARTs and ends its waits when the next
+// byte is due.
+class HostSerialPorts {
+ public:
+  // `line` serves COM `port` from now on, in place of any line it had.
+  void set(int port, HostLine& line);
+  // Moves received bytes into each port's UART (HostLine::pump); true when
+  // any were moved.
+  bool pump(pc::Machine& machine, pc::Micros now) const;
+  // The earlier of `deadline` and the time after `now` at which a line next
+  // has a byte for its UART.
+  pc::Micros deadline(pc::Micros now, pc::Micros deadline) const;
+
+ private:
+  struct Port {
+    int port;
+    HostLine* line;
+  };
+  std::vector<Port> ports_;
 };
 
 // Closes `fd` when it is open and marks it closed (-1).

@@ -32,7 +32,7 @@ pc::Micros TerminalBackend::now() {
 }
 
 void TerminalBackend::addSerialLine(int port, HostLine& line) {
-  serialPorts_.push_back({port, &line});
+  serialPorts_.set(port, line);
   line.setWake([this] { wake(); });
 }
 
@@ -50,7 +50,6 @@ pc::OpenedLine<pc::SerialLine> TerminalBackend::openSerialDevice(int port, const
   pc::OpenedLine<HostLine> opened = openHostLine(path);
   if (opened.line) {
     // A port given a second device reads only from the newest.
-    std::erase_if(serialPorts_, [port](const SerialPort& p) { return p.port == port; });
     addSerialLine(port, *opened.line);
   }
   return {std::move(opened.line), std::move(opened.result)};
@@ -64,22 +63,7 @@ void TerminalBackend::wake() {
   wakeCondition_.notify_one();
 }
 
-bool TerminalBackend::pumpSerial(pc::Machine& machine) {
-  bool moved = false;
-  for (const auto& port : serialPorts_) {
-    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart, now());
-  }
-  return moved;
-}
-
-pc::Micros TerminalBackend::serialDeadline(pc::Micros now, pc::Micros deadline) const {
-  for (const auto& port : serialPorts_) {
-    // A byte already due waits for room in the UART, which only the program
-    // makes: no reason to wake before.
-    if (const auto due = port.line->nextArrival(); due && *due > now) deadline = std::min(deadline, *due);
-  }
-  return deadline;
-}
+bool TerminalBackend::pumpSerial(pc::Machine& machine) { return serialPorts_.pump(machine, now()); }
 
 void TerminalBackend::sleepUntil(pc::Micros deadline) {
   const pc::Micros t = now();
@@ -96,13 +80,13 @@ void TerminalBackend::inputPoll(pc::Machine& machine, bool idle) {
   if (!idle || arrived) return;
   // Nothing to do: sleep until the next BIOS tick or a serial byte.
   const pc::Micros t = now();
-  sleepUntil(serialDeadline(t, pc::tickStart(pc::ticksAt(t) + 1ull)));
+  sleepUntil(serialPorts_.deadline(t, pc::tickStart(pc::ticksAt(t) + 1ull)));
   pumpSerial(machine);
 }
 
 void TerminalBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
   if (pumpSerial(machine)) return;  // the machine delivers the interrupt and calls again
-  sleepUntil(serialDeadline(now(), until));
+  sleepUntil(serialPorts_.deadline(now(), until));
   pumpSerial(machine);
 }
 

@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/hostLine.h"
 #include "host/hostSignals.h"
 #include "pc/backend.h"
 #include "pc/machine.h"
 
 namespace host {
-
-class HostLine;
 
 // The real machine without a screen, for a program that speaks to the
 // exchange from a terminal or from cron: time is the host's, serial devices
@@ -48,18 +47,11 @@ class TerminalBackend : public pc::Backend {
 
  private:
   bool pumpSerial(pc::Machine& machine);
-  // The earlier of `deadline` and the time after `now` at which a line next
-  // has a byte for its UART, so that a wait ends when the byte is due.
-  pc::Micros serialDeadline(pc::Micros now, pc::Micros deadline) const;
   void sleepUntil(pc::Micros deadline);
   void wake();
 
   std::chrono::steady_clock::time_point start_;
-  struct SerialPort {
-    int port;
-    HostLine* line;
-  };
-  std::vector<SerialPort> serialPorts_;
+  HostSerialPorts serialPorts_;
   std::mutex wakeMutex_;
   std::condition_variable wakeCondition_;
   bool woken_ = false;

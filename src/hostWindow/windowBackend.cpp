@@ -70,7 +70,7 @@ pc::Micros WindowBackend::now() {
 }
 
 void WindowBackend::addSerialLine(int port, HostLine& line) {
-  serialPorts_.push_back({port, &line});
+  serialPorts_.set(port, line);
   line.setWake([this] { wake(); });
 }
 
@@ -87,22 +87,7 @@ void WindowBackend::wake() {
   }
 }
 
-bool WindowBackend::pumpSerial(pc::Machine& machine) {
-  bool moved = false;
-  for (const auto& port : serialPorts_) {
-    if (auto* uart = machine.com(port.port)) moved |= port.line->pump(*uart, now());
-  }
-  return moved;
-}
-
-pc::Micros WindowBackend::serialDeadline(pc::Micros now, pc::Micros deadline) const {
-  for (const auto& port : serialPorts_) {
-    // A byte already due waits for room in the UART, which only the program
-    // makes: no reason to wake before.
-    if (const auto due = port.line->nextArrival(); due && *due > now) deadline = std::min(deadline, *due);
-  }
-  return deadline;
-}
+bool WindowBackend::pumpSerial(pc::Machine& machine) { return serialPorts_.pump(machine, now()); }
 
 void WindowBackend::service(pc::Machine& machine) {
   followBreakSetting(machine);
@@ -340,7 +325,7 @@ void WindowBackend::inputPoll(pc::Machine& machine, bool idle) {
   // Nothing to do: sleep until the next BIOS tick (the program's background
   // work counts ticks), an event, a serial byte or a due screen update.
   const pc::Micros t = now();
-  pc::Micros deadline = serialDeadline(t, pc::tickStart(pc::ticksAt(t) + 1ull));
+  pc::Micros deadline = serialPorts_.deadline(t, pc::tickStart(pc::ticksAt(t) + 1ull));
   if (const auto due = presentDue(machine)) deadline = std::min(deadline, *due);
   sleepUntil(machine, deadline);
   drainEvents(machine);
@@ -355,7 +340,7 @@ void WindowBackend::waitUntil(pc::Machine& machine, pc::Micros until) {
   const bool received = pumpSerial(machine);
   refresh(machine, false);
   if (received) return;  // the machine delivers the interrupt and calls again
-  pc::Micros deadline = serialDeadline(now(), until);
+  pc::Micros deadline = serialPorts_.deadline(now(), until);
   if (const auto due = presentDue(machine)) deadline = std::min(deadline, *due);
   sleepUntil(machine, deadline);
   drainEvents(machine);

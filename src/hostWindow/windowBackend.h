@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/hostLine.h"
 #include "host/hostSignals.h"
 #include "hostWindow/hostSpeaker.h"
 #include "hostWindow/screenPresenter.h"
@@ -23,8 +24,6 @@ struct SDL_MouseButtonEvent;
 struct SDL_Window;
 
 namespace host {
-
-class HostLine;
 
 // The real machine beneath the program: an SDL window shows the visible page,
 // host keys and the host mouse become PC keys and mouse driver state, the
@@ -98,9 +97,6 @@ class WindowBackend : public pc::Backend {
   // true when `event` was one, and the program never sees it.
   bool takeWindowKey(const SDL_Event& event);
   bool pumpSerial(pc::Machine& machine);
-  // The earlier of `deadline` and the time after `now` at which a line next
-  // has a byte for its UART, so that a wait ends when the byte is due.
-  pc::Micros serialDeadline(pc::Micros now, pc::Micros deadline) const;
   // The host's own keys, which never reach the program: Shift+F11 takes a
   // screenshot, Shift+Insert pastes the clipboard. True when `key` was one.
   bool hostKey(pc::Machine& machine, const SDL_KeyboardEvent& key, bool& typed);
@@ -135,11 +131,7 @@ class WindowBackend : public pc::Backend {
   std::chrono::steady_clock::time_point start_;
   ScreenPresenter presenter_;
   HostSpeaker speaker_;
-  struct SerialPort {
-    int port;
-    HostLine* line;
-  };
-  std::vector<SerialPort> serialPorts_;
+  HostSerialPorts serialPorts_;
   std::array<std::string, 4> configuredDevices_;
 
   // Waking: serial reader threads push one SDL event (and signal the
