@@ -23,7 +23,6 @@
 #include "cli/cliOptions.h"
 #include "cli/configHistory.h"
 #include "cli/configurationWords.h"
-#include "cli/cp437.h"
 #include "cli/terminalScreen.h"
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
@@ -113,7 +112,7 @@ int stoppedCode() { return signalBase + std::max(pc::machine().stopSignal(), 0);
 
 std::string textOf(int n) {
   const char* t = text::text(n);
-  return t ? cp437ToUtf8(t) : std::string();
+  return t ? pc::cp437ToUtf8(t) : std::string();
 }
 
 // Characters typed on the command line (UTF-8) as the code page of the
@@ -242,7 +241,7 @@ void Cli::loadTexts() {
   }
   const std::optional<std::string> fault = text::readLanguageFile(file, texts);
   std::fclose(file);
-  if (fault) fail(fileError, "the language file: " + cp437ToUtf8(*fault));
+  if (fault) fail(fileError, "the language file: " + pc::cp437ToUtf8(*fault));
 }
 
 void Cli::loadSettings() {
@@ -299,7 +298,7 @@ void Cli::showProgress(Operation operation, pc::Micros start, int& firstDone) {
     done = session::arrivedRecordCount(session) - 1;
   }
   std::string line = "\r";
-  line += cp437ToUtf8(screen.status());
+  line += pc::cp437ToUtf8(screen.status());
   if (done >= 0 && total > 0) {
     line += "  record " + std::to_string(std::min(done + 1, total)) + " of " + std::to_string(total);
     if (firstDone < 0) firstDone = done;
@@ -473,7 +472,7 @@ void Cli::run(Operation operation) {
       // Other messages (a reply of a kind the conversation does not know)
       // leave the operation running.
       clearProgress();
-      writeErr(std::string(programName) + ": " + device_ + ": " + cp437ToUtf8(message) + "\n");
+      writeErr(std::string(programName) + ": " + device_ + ": " + pc::cp437ToUtf8(message) + "\n");
     }
     if (finished(operation)) {
       clearProgress();
@@ -744,8 +743,8 @@ void sendCommand(Cli& c, const Options& o) {
   switch (session::checkAgainstImage(held, c.image.offline, *file)) {
     case session::LoadResult::modelMismatch:
       fail(otherModel, textOf(otherModelText) + " " + textOf(fileModelText) +
-                           cp437ToUtf8(config::modelName(session::headerOf(*file))) + " (exchange: " +
-                           cp437ToUtf8(config::modelName(c.image.header())) + "); nothing was sent");
+                           pc::cp437ToUtf8(config::modelName(session::headerOf(*file))) + " (exchange: " +
+                           pc::cp437ToUtf8(config::modelName(c.image.header())) + "); nothing was sent");
     case session::LoadResult::versionMismatch:
       fail(otherModel, textOf(otherVersionText) +
                            " (a line kind this exchange's software does not know); nothing was sent");

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/cp437.h"
 #include "config/exchangeImage.h"
 #include "config/exchangeModel.h"
 #include "config/extensionMasks.h"
 #include "config/imageFields.h"
+#include "pc/codePage437.h"
 #include "support/jsonText.h"
 #include "text/textTable.h"
 
@@ -32,7 +32,7 @@ constexpr std::string_view emptyWords = "\"\"";
 // Columns of the line table and the exchange-wide labels keep this apart.
 constexpr std::string_view gap = "  ";
 
-std::string words(int textNumber) { return cp437ToUtf8(text::text(textNumber)); }
+std::string words(int textNumber) { return pc::cp437ToUtf8(text::text(textNumber)); }
 std::string number(int n) { return std::to_string(n); }
 
 // A field's name as a dialog spells it in a prompt, a row or a menu entry:
@@ -84,7 +84,7 @@ std::string lineTitle(int lineNumber) {
 }
 
 std::string maskWords(std::uint8_t mask, int lineCount) {
-  return cp437ToUtf8(config::maskDigits(mask, lineCount));
+  return pc::cp437ToUtf8(config::maskDigits(mask, lineCount));
 }
 
 // A value from a row of texts, or the number itself where the row has none.
@@ -98,7 +98,7 @@ std::string onOffWords(bool on) { return words(config::onOffText(on)); }
 // where its header or record lies in the file.
 Field field(const ImageField& f, std::size_t base, std::string text, FieldValue value) {
   const std::size_t offset = f.size == 0 ? 0 : base + f.offset;
-  const std::string label = labelOf(cp437ToUtf8(config::fieldLabel(f)));
+  const std::string label = labelOf(pc::cp437ToUtf8(config::fieldLabel(f)));
   return field(config::fieldKey(f), label, std::move(text), std::move(value), offset, f.size);
 }
 
@@ -110,7 +110,7 @@ Field headerField(config::ConstImageHeader h, const ImageField& f) {
   switch (f.id) {
     case FieldId::model: {
       const int model = config::exchangeModelOf(h);
-      return described(cp437ToUtf8(config::modelName(h)), model < 0 ? FieldValue{} : FieldValue{model});
+      return described(pc::cp437ToUtf8(config::modelName(h)), model < 0 ? FieldValue{} : FieldValue{model});
     }
     case FieldId::variant:
       return described(valueWords(f.values, h.trunkPositionsPerCard() == 10 ? 1 : 0), byte);

@@ -13,30 +13,9 @@ namespace ledger {
 
 namespace {
 
-std::string utf8Of(std::string_view cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-      continue;
-    }
-    // Every character of the code page lies below U+10000.
-    const char16_t ch = pc::codePage437High[byte - 0x80];
-    if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | ch >> 6);
-    } else {
-      out += static_cast<char>(0xE0 | ch >> 12);
-      out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
-}
-
 template <std::size_t n>
 std::string fieldText(const std::array<char, n>& field) {
-  return utf8Of(std::string_view(
+  return pc::cp437ToUtf8(std::string_view(
       field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())));
 }
 
@@ -62,7 +41,7 @@ Reading readingOf(const config::ExchangeImage& image, const charges::ChargeSetti
   r.exchange = exchange;
   r.takenAt = takenAt;
   r.kind = kind;
-  r.model = utf8Of(config::modelName(image.header()));
+  r.model = pc::cp437ToUtf8(config::modelName(image.header()));
   r.costMicros = costMicros;
   r.currency = fieldText(settings.currencyText);
   r.heading = fieldText(settings.reportHeading);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,13 @@ inline constexpr std::array<char16_t, 128> codePage437High = {
 // One Unicode character in code page 437, or 0 when the code page lacks it
 // (control characters included).
 std::uint8_t unicodeToCp437(char32_t ch);
+
+// Text in code page 437, as the language file and the image hold it, turned
+// into UTF-8 for a terminal, a file or a JSON document. The lower half is
+// ASCII and passes unchanged, control characters included; every byte of the
+// upper half becomes the character the code page shows for it (0xFA, the dot
+// of the mask texts, is U+00B7).
+std::string cp437ToUtf8(std::string_view text);
 
 // UTF-8 text as characters of code page 437. A character the code page lacks
 // (a control character included) becomes `replacement`, or is left out when

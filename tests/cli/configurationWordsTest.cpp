@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/configurationWords.h"
-#include "cli/cp437.h"
 #include "config/exchangeImage.h"
 #include "exchange/factoryImage.h"
+#include "pc/codePage437.h"
 #include "session/configurationFile.h"
 #include "support/consoleImageExchange.h"
 #include "support/testPaths.h"
@@ -435,12 +435,12 @@ TEST(Cp437Test, TheUpperHalfBecomesTheCharactersTheCodePageShows) {
       {"\x9E", "\xE2\x82\xA7"},      // peseta sign
       {"\xFF", "\xC2\xA0"},          // no-break space
   };
-  for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
+  for (const Case& c : cases) EXPECT_EQ(pc::cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
 
   // Every byte of the upper half is a character of its own.
   std::vector<std::string> seen;
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    const std::string utf8 = cp437ToUtf8(std::string(1, static_cast<char>(byte)));
+    const std::string utf8 = pc::cp437ToUtf8(std::string(1, static_cast<char>(byte)));
     EXPECT_TRUE(utf8.size() == 2 || utf8.size() == 3) << byte;
     EXPECT_EQ(std::find(seen.begin(), seen.end(), utf8), seen.end()) << byte;
     seen.push_back(utf8);
