@@ -29,6 +29,7 @@
 #include "config/imageLayout.h"
 #include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
+#include "ledger/usage.h"
 #include "link/link.h"
 #include "monitor/monitorMessage.h"
 #include "pc/codePage437.h"
@@ -804,16 +805,12 @@ std::int64_t microCost(const Options& o, float stored) {
 
 std::string csvText(const config::ExchangeImage& image, std::int64_t costMicros, int line) {
   std::string out = "line,units,cost\r\n";
-  constexpr std::int64_t microsPerCent = 10000;
   for (int i = 0; i < config::lineCount; ++i) {
     if (line == charges::allLines ? !image.lineInUse(i) : i != line) continue;
     const unsigned units = image.chargeCounter(i);
-    // Half a cent and more is a cent, as a bill rounds.
-    const std::int64_t cents = (units * costMicros + microsPerCent / 2) / microsPerCent;
-    char row[64];
-    std::snprintf(row, sizeof row, "%d,%u,%lld.%02lld\r\n", config::lineNumber(i), units,
-                  static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
-    out += row;
+    // Rounded to cents as the ledger's reports round: as a bill does.
+    out += std::to_string(config::lineNumber(i)) + ',' + std::to_string(units) + ',' +
+           ledger::costText(units * costMicros) + "\r\n";
   }
   return out;
 }
