@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "pc/dosServices.h"
+#include "support/ownedFile.h"
 #include "support/sharedDirectoryLinks.h"
 
 namespace cli {
@@ -134,22 +135,6 @@ std::string kindOfFile(mode_t mode) {
   return "not a regular file";
 }
 
-// The password file's descriptor, closed on every way out.
-class PasswordFileDescriptor {
- public:
-  explicit PasswordFileDescriptor(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
-  ~PasswordFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PasswordFileDescriptor(const PasswordFileDescriptor&) = delete;
-  PasswordFileDescriptor& operator=(const PasswordFileDescriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Why the open file cannot hold the caller's password; nothing when it can.
 // `path` is the name given, `target` the file its links led to.
 std::optional<std::string> passwordFileProblem(const struct stat& file, const std::string& path,
@@ -185,7 +170,8 @@ std::optional<std::string> readPasswordFile(const std::string& path, std::string
   // The file is opened without following a link (one put there since the
   // links were followed is refused) and without waiting for a pipe's writer;
   // what it is comes from the open file, not from its name.
-  const PasswordFileDescriptor file(target);
+  const support::OwnedDescriptor file(
+      ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.fd() < 0) {
     const int reason = errno;
     struct stat there {};

@@ -609,16 +609,6 @@ void Cli::record(const Options& o, ledger::Kind kind, std::string_view done) {
 // Output goes where -o says: standard output for none or "-".
 bool toStandardOutput(const std::string& path) { return path.empty() || path == standardOutput; }
 
-void writeOutput(const std::string& path, std::string_view bytes) {
-  if (toStandardOutput(path)) {
-    pc::writeStdout(bytes);
-    if (const auto reason = pc::machine().finishStdout()) fail(fileError, "standard output: " + *reason);
-    return;
-  }
-  std::string error;
-  if (!writeHostFile(path, bytes, error)) fail(fileError, error);
-}
-
 // Where a command's result goes: standard output for none or "-", else a
 // file whose new content is made beside its path as the command starts. A
 // path that cannot be written so ends the program before the exchange is
@@ -661,6 +651,9 @@ class Output {
  private:
   std::optional<HostFileWrite> file_;
 };
+
+// A command's whole result on standard output.
+void writeStandardOutput(std::string_view bytes) { Output({}).write(bytes); }
 
 std::string_view bytesOf(const session::ConfigurationBytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -768,7 +761,7 @@ void sendCommand(Cli& c, const Options& o) {
   }
   if (o.dryRun) {
     after.header().setLanguageNumber(text::languageNumber());
-    writeOutput({}, diffConfigurations(held, session::configurationBytes(after), false));
+    writeStandardOutput(diffConfigurations(held, session::configurationBytes(after), false));
     return;
   }
   c.send(*file);
@@ -920,7 +913,7 @@ void historyCommand(Cli&, const Options& o) {
   std::string error;
   const auto log = historyLog(historyDirectory(o), o.since, error);
   if (!log) fail(fileError, error);
-  writeOutput({}, *log);
+  writeStandardOutput(*log);
 }
 
 void ledgerReportCommand(Cli& c, const Options& o) {
@@ -959,7 +952,7 @@ void ledgerExchangesCommand(Cli& c, const Options& o) {
   LedgerFailure failure;
   const auto listed = ledgerExchanges(c.ledgerPath(o), o.json, failure);
   if (!listed) fail(failure.code, "the ledger: " + failure.message);
-  writeOutput({}, *listed);
+  writeStandardOutput(*listed);
 }
 
 void showCommand(Cli& c, const Options& o) {
@@ -972,22 +965,22 @@ void showCommand(Cli& c, const Options& o) {
     blank.resetConfiguration();
     std::string error;
     if (const auto bytes = readConfiguration(o.file, session::configurationBytes(blank), error)) {
-      writeOutput({}, showConfiguration(*bytes, o.json));
+      writeStandardOutput(showConfiguration(*bytes, o.json));
       return;
     }
     std::error_code ec;
     const auto size = fs::file_size(o.file, ec);
-    writeOutput({}, ec ? "not a pbxcon configuration file (" + ec.message() + ")\n"
-                       : "not a pbxcon configuration file (" + std::to_string(size) + " bytes)\n");
+    writeStandardOutput(ec ? "not a pbxcon configuration file (" + ec.message() + ")\n"
+                           : "not a pbxcon configuration file (" + std::to_string(size) + " bytes)\n");
     return;
   }
-  writeOutput({}, showConfiguration(c.configurationFrom(o.first), o.json));
+  writeStandardOutput(showConfiguration(c.configurationFrom(o.first), o.json));
 }
 
 [[noreturn]] void diffCommand(Cli& c, const Options& o) {
   const session::ConfigurationBytes a = c.configurationFrom(o.first);
   const session::ConfigurationBytes b = c.configurationFrom(o.second);
-  writeOutput({}, diffConfigurations(a, b, o.json));
+  writeStandardOutput(diffConfigurations(a, b, o.json));
   leave(configurationsDiffer(a, b) ? differences : done);
 }
 
@@ -1004,9 +997,9 @@ void runCli(int argc, char** argv) {
     pc::exitProcess(badUsage);
   }
   if (options->command == Command::help || options->command == Command::version) {
-    writeOutput({}, options->command == Command::version ? versionText()
-                    : options->helpFor                   ? usageText(*options->helpFor)
-                                                         : usageText());
+    writeStandardOutput(options->command == Command::version ? versionText()
+                        : options->helpFor                   ? usageText(*options->helpFor)
+                                                             : usageText());
     pc::exitProcess(done);
   }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/ownedFile.h"
+
 namespace support {
 
 namespace fs = std::filesystem;
@@ -17,21 +19,6 @@ namespace {
 
 // As many links as the system itself follows in one path.
 constexpr int maxLinksFollowed = 40;
-
-// A descriptor closed when it goes out of scope.
-class PathHandle {
- public:
-  explicit PathHandle(const fs::path& path) : fd_(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)) {}
-  ~PathHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PathHandle(const PathHandle&) = delete;
-  PathHandle& operator=(const PathHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Whether the caller (its effective uid) may follow a link owned by
 // `linkOwner` that lies in the directory `directory` describes: always,
@@ -50,7 +37,7 @@ LinkTarget followTrustedLinks(const fs::path& path) {
     // The link is looked at and read through one descriptor, so that what is
     // read is the link whose owner was checked, even if the name changes
     // meanwhile.
-    const PathHandle handle(current);
+    const OwnedDescriptor handle(::open(current.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat link {};
     // A path that cannot be opened (nothing there yet, a directory on the
     // way missing or closed) names no link; the open that follows says why.

@@ -87,6 +87,16 @@ struct Fixture {
     pc::outportb(static_cast<std::uint16_t>(com1 + reg), value);
   }
   std::uint8_t readRegister(int reg) { return pc::inportb(static_cast<std::uint16_t>(com1 + reg)); }
+  // Bytes the line holds enter the UART at the line's pace, as the machine's
+  // time passes: lets a millisecond of it pass. Otherwise waits until more
+  // came from the device; false when `deadline` passed first.
+  bool awaitBytes(std::chrono::steady_clock::time_point deadline) {
+    if (line->nextArrival()) {
+      pc::delay(1);
+      return true;
+    }
+    return wake.wait(deadline);
+  }
   termios settings() const {
     termios tio{};
     EXPECT_EQ(::tcgetattr(line->fd(), &tio), 0);
@@ -173,13 +183,7 @@ TEST(HostSerialLine, BytesFlowBothWays) {
     while (f.readRegister(Uart8250::LSR) & Uart8250::LSR_DATA_READY)
       got.push_back(f.readRegister(Uart8250::RBR_THR));
     if (got.size() >= answer.size() || std::chrono::steady_clock::now() > deadline) break;
-    // Bytes the line holds enter the UART at the line's pace, as the
-    // machine's time passes; others are still on their way from the device.
-    if (f.line->nextArrival()) {
-      pc::delay(1);
-    } else if (!f.wake.wait(deadline)) {
-      break;
-    }
+    if (!f.awaitBytes(deadline)) break;
   }
   EXPECT_EQ(got, answer);
 }
@@ -214,13 +218,7 @@ TEST(HostSerialLine, ALongBurstReachesTheProgramWithoutAnOverrun) {
       moved = true;
     }
     if (moved) continue;
-    // Bytes the line holds enter the UART at the line's pace, as the
-    // machine's time passes; others are still on their way from the device.
-    if (f.line->nextArrival()) {
-      pc::delay(1);
-    } else if (!f.wake.wait(deadline)) {
-      break;
-    }
+    if (!f.awaitBytes(deadline)) break;
   }
   EXPECT_FALSE(overrun);
   EXPECT_EQ(got, burst);
@@ -250,11 +248,7 @@ TEST(HostSerialLine, BytesEnterTheUartAtTheLinesPace) {
       if (!first) first = f.backend.now();
       last = f.backend.now();
     }
-    if (f.line->nextArrival()) {
-      pc::delay(1);
-    } else if (!f.wake.wait(deadline)) {
-      break;
-    }
+    if (!f.awaitBytes(deadline)) break;
   }
   ASSERT_EQ(got, sent);
   ASSERT_TRUE(first);
