@@ -10,19 +10,13 @@
 #include "ledger/imageReading.h"
 #include "ledger/ledgerFile.h"
 #include "ledger/ledgerReport.h"
+#include "pc/codePage437.h"
 #include "pc/dos.h"
 #include "support/jsonText.h"
 
 namespace cli {
 
 namespace {
-
-// Characters of UTF-8 text, for columns: every byte but the continuation
-// bytes.
-std::size_t textWidth(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 // A host file's modification time as local time.
 std::optional<std::string> modifiedAt(const std::string& path, std::string& error) {
@@ -124,10 +118,11 @@ std::optional<std::string> ledgerExchanges(const std::string& path, bool json, L
   }
   const std::string nameHeading = "exchange";
   std::size_t nameWidth = nameHeading.size();
-  for (const ledger::ExchangeSummary& e : *known) nameWidth = std::max(nameWidth, textWidth(e.exchange));
+  for (const ledger::ExchangeSummary& e : *known)
+    nameWidth = std::max(nameWidth, pc::utf8Characters(e.exchange));
   const auto row = [&](const std::string& name, const std::string& first, const std::string& last,
                        const std::string& count) {
-    return name + std::string(nameWidth - textWidth(name), ' ') + "  " + first + "  " + last + "  " +
+    return name + std::string(nameWidth - pc::utf8Characters(name), ' ') + "  " + first + "  " + last + "  " +
            std::string(count.size() < 8 ? 8 - count.size() : 0, ' ') + count + "\n";
   };
   std::string out = row(nameHeading, "first reading      ", "last reading       ", "readings");

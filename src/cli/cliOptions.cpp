@@ -11,6 +11,7 @@
 
 #include "charges/chargeSettings.h"
 #include "ledger/readingCheck.h"
+#include "pc/codePage437.h"
 
 #ifndef PBXCON_VERSION
 #define PBXCON_VERSION "unknown"
@@ -228,12 +229,6 @@ std::optional<double> amount(std::string_view text) {
   return value;
 }
 
-// Characters of UTF-8 text: every byte but the continuation bytes.
-std::size_t characters(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // The cost per unit a report can print: what DEFAULT.DAT keeps.
 constexpr double largestCost = 999999;
 
@@ -292,7 +287,7 @@ bool takeValue(Options& o, std::string_view option, std::string_view value, std:
       return false;
     }
   } else if (option == "--currency") {
-    if (characters(value) > static_cast<std::size_t>(charges::currencyLength)) {
+    if (pc::utf8Characters(value) > static_cast<std::size_t>(charges::currencyLength)) {
       error = "--currency takes at most 12 characters";
       return false;
     }
@@ -334,7 +329,7 @@ bool takeValue(Options& o, std::string_view option, std::string_view value, std:
     }
     o.fromHistory = std::string(value);
   } else if (option == "--heading") {
-    if (characters(value) > static_cast<std::size_t>(charges::headingLength)) {
+    if (pc::utf8Characters(value) > static_cast<std::size_t>(charges::headingLength)) {
       error = "--heading takes at most 59 characters";
       return false;
     }

@@ -48,14 +48,8 @@ std::string labelOf(std::string words) {
   return words.substr(std::min(words.find_first_not_of(' '), words.size()));
 }
 
-// Code points, which is what a terminal column counts for these texts.
-std::size_t widthOf(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string padded(const std::string& s, std::size_t width) {
-  const std::size_t w = widthOf(s);
+  const std::size_t w = pc::utf8Characters(s);
   return w >= width ? s : s + std::string(width - w, ' ');
 }
 
@@ -342,7 +336,7 @@ std::string lineTable(const std::vector<LineDescription>& lines) {
 
   std::vector<std::size_t> widths(heading.size(), 0);
   for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], widthOf(row[i]));
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], pc::utf8Characters(row[i]));
   }
   std::string out;
   for (const auto& row : rows) {
@@ -425,7 +419,7 @@ std::string showConfiguration(const session::ConfigurationBytes& bytes, bool jso
   }
 
   std::size_t labelWidth = 0;
-  for (const Field& f : d.exchange) labelWidth = std::max(labelWidth, widthOf(f.label) + 1);
+  for (const Field& f : d.exchange) labelWidth = std::max(labelWidth, pc::utf8Characters(f.label) + 1);
   std::string out;
   for (const Field& f : d.exchange) {
     out += trimmedEnd(padded(f.label + ":", labelWidth) + std::string(gap) + f.text) + "\n";

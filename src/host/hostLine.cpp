@@ -136,12 +136,12 @@ std::vector<std::uint8_t> HostLine::takeReceived() {
 
 bool HostLine::pump(pc::Uart8250& uart, pc::Micros now) {
   if (!hasData_) return false;
-  characterTime_ = uart.characterTime();
+  const pc::Micros characterTime = uart.characterTime();
   // A quiet line has brought no more than a FIFO's worth since.
-  const pc::Micros burst = characterTime_ * pc::Uart8250::receiveFifoSize;
+  const pc::Micros burst = characterTime * pc::Uart8250::receiveFifoSize;
   if (now > burst && nextArrival_ < now - burst) nextArrival_ = now - burst;
   if (nextArrival_ > now) return false;
-  const std::size_t due = static_cast<std::size_t>((now - nextArrival_) / characterTime_) + 1;
+  const std::size_t due = static_cast<std::size_t>((now - nextArrival_) / characterTime) + 1;
   std::array<std::uint8_t, pc::Uart8250::receiveFifoSize> bytes;
   std::size_t count = 0;
   {
@@ -152,7 +152,7 @@ bool HostLine::pump(pc::Uart8250& uart, pc::Micros now) {
     inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(count));
     hasData_ = !inbox_.empty();
   }
-  nextArrival_ += characterTime_ * count;
+  nextArrival_ += characterTime * count;
   roomCondition_.notify_all();
   for (std::size_t i = 0; i < count; ++i) uart.receive(bytes[i]);
   return true;

@@ -116,10 +116,9 @@ class HostLine : public pc::SerialLine {
   std::string lostReason_;
   std::function<void()> wake_;
   std::atomic<bool> hasData_{false};
-  // The earliest time the next byte may enter the UART, and one character's
-  // time at the last pump. Used on the program's thread only.
+  // The earliest time the next byte may enter the UART. Used on the
+  // program's thread only.
   pc::Micros nextArrival_ = 0;
-  pc::Micros characterTime_ = 0;
 };
 
 // The COM ports whose lines are the host's, as a backend serves them: it

@@ -5,6 +5,7 @@
 
 #include "charges/chargeSettings.h"
 #include "config/exchangeImage.h"
+#include "pc/codePage437.h"
 
 namespace ledger {
 
@@ -25,12 +26,6 @@ int daysInMonth(int year, int month) {
   constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : days[month - 1];
-}
-
-// Characters of UTF-8 text: every byte but the continuation bytes.
-std::size_t utf8Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -73,9 +68,9 @@ std::optional<std::string> readingProblem(const Reading& reading) {
   if (reading.costMicros < 0 || reading.costMicros > largestCostMicros) {
     return "cost per unit of " + std::to_string(reading.costMicros) + " millionths is outside 0 to 999999";
   }
-  if (utf8Characters(reading.currency) > static_cast<std::size_t>(charges::currencyLength))
+  if (pc::utf8Characters(reading.currency) > static_cast<std::size_t>(charges::currencyLength))
     return "currency \"" + reading.currency + "\" is longer than 12 characters";
-  if (utf8Characters(reading.heading) > static_cast<std::size_t>(charges::headingLength))
+  if (pc::utf8Characters(reading.heading) > static_cast<std::size_t>(charges::headingLength))
     return "heading is longer than 59 characters";
   std::bitset<config::lineCount> seen;
   for (const LineCounter& c : reading.counters) {

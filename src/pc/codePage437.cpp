@@ -1,5 +1,7 @@
 #include "pc/codePage437.h"
 
+#include <algorithm>
+
 namespace pc {
 
 std::uint8_t unicodeToCp437(char32_t ch) {
@@ -71,6 +73,11 @@ void appendUtf8(std::string& out, char16_t ch) {
 }
 
 }  // namespace
+
+std::size_t utf8Characters(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;

@@ -41,6 +41,10 @@ std::uint8_t unicodeToCp437(char32_t ch);
 // of the mask texts, is U+00B7).
 std::string cp437ToUtf8(std::string_view text);
 
+// The characters of UTF-8 text (every byte but the continuation bytes): the
+// columns it takes on a terminal, for the texts this program shows.
+std::size_t utf8Characters(std::string_view utf8);
+
 // UTF-8 text as characters of code page 437. A character the code page lacks
 // (a control character included) becomes `replacement`, or is left out when
 // that is 0; bytes that are no UTF-8 are left out.
